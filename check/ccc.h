@@ -1,0 +1,47 @@
+// Checking a Spanish bank account code, the Código Cuenta Cliente (CCC).
+//
+// A CCC has 20 digits in four parts:
+//
+//     entidad (4)   oficina (4)   control (2)   cuenta (10)
+//     bank          branch        check digits  account number
+//
+// Each check digit is a weighted sum of other digits, taken modulo 11: the first
+// guards the bank and branch codes (8 digits weighed by PesosDC1), the second the
+// account number (10 digits weighed by PesosDC2). Comprobar() tells the user,
+// in Spanish, which part is malformed, or whether the typed check digits are right.
+//
+// Texts are UTF-16 as a text field holds them; lengths count UTF-16 code units.
+
+#ifndef CCC_H
+#define CCC_H
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ccc {
+
+// Weights of the first check digit, for the bank code followed by the branch code.
+inline constexpr std::array<std::int16_t, 8> PesosDC1{4, 8, 5, 10, 9, 7, 3, 6};
+
+// Weights of the second check digit, for the account number.
+inline constexpr std::array<std::int16_t, 10> PesosDC2{1, 2, 4, 8, 5, 10, 9, 7, 3, 6};
+
+// True when every unit of text is an ASCII digit '0'-'9' (true for an empty text).
+// Digits of other scripts and full-width digits do not count.
+bool Digitos(std::u16string_view text);
+
+// The check digit (0-9) of digits weighed by weights, leftmost digit first.
+// digits must hold exactly weights.size() ASCII digits.
+std::int16_t DigitoControl(std::u16string_view digits, std::span<const std::int16_t> weights);
+
+// Checks the four parts exactly as typed (nothing trimmed or padded) and returns
+// the message to show: the first malformed part, or the verdict on the check digits.
+std::u16string Comprobar(std::u16string_view entidad, std::u16string_view oficina,
+                         std::u16string_view control, std::u16string_view cuenta);
+
+} // namespace ccc
+
+#endif // CCC_H

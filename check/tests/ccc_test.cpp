@@ -1,0 +1,226 @@
+#include "check/ccc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The messages, spelled out here on their own so that a slip in the library shows.
+const std::u16string Entidad = u"El código de la entidad debe tener 4 dígitos";
+const std::u16string Oficina = u"El código de la oficina debe tener 4 dígitos";
+const std::u16string Control = u"El código de la control debe tener 2 dígitos";
+const std::u16string Cuenta = u"El número de la cuenta debe tener 10 dígitos";
+const std::u16string Correcta = u"Cuenta bancaria correcta";
+
+std::u16string Incorrecta(std::u16string_view expected)
+{
+    return u"Cuenta bancaria incorrecta: " + std::u16string(expected);
+}
+
+// Readable failure output: gtest shows UTF-16 strings as escapes.
+std::string Utf8(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+TEST(Pesos, WeighTheDigitsInTheBanksOrder)
+{
+    EXPECT_EQ(ccc::PesosDC1, (std::array<std::int16_t, 8>{4, 8, 5, 10, 9, 7, 3, 6}));
+    EXPECT_EQ(ccc::PesosDC2, (std::array<std::int16_t, 10>{1, 2, 4, 8, 5, 10, 9, 7, 3, 6}));
+}
+
+struct DigitosCase {
+    const char *name;
+    std::u16string_view text;
+    bool digits;
+};
+
+TEST(Digitos, AcceptsOnlyAsciiDigits)
+{
+    const DigitosCase cases[] = {
+        {"empty text", u"", true},
+        {"zeros", u"0000", true},
+        {"single nine", u"9", true},
+        {"all ten digits", u"0123456789", true},
+        {"letter inside", u"12a4", false},
+        {"leading blank", u" 123", false},
+        {"trailing blank", u"123 ", false},
+        {"decimal point", u"12.4", false},
+        {"minus sign", u"1-23", false},
+        {"plus sign", u"+123", false},
+        {"tab", u"12\t4", false},
+        {"nul unit", std::u16string_view(u"12\0004", 4), false},
+        {"just below zero ('/')", u"/", false},
+        {"just above nine (':')", u":", false},
+        {"full-width zero", u"\uFF10", false},
+        {"full-width nine", u"12\uFF19", false},
+        {"Arabic-Indic digits", u"\u0661\u0662", false},
+        {"Devanagari digit", u"\u0966", false},
+        {"superscript two", u"1\u00B2", false},
+        {"lone high surrogate", u"1\xD800", false},
+        {"emoji (surrogate pair)", u"1\U0001F600", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ccc::Digitos(c.text), c.digits);
+    }
+}
+
+struct DigitoControlCase {
+    const char *name;
+    std::u16string_view digits;
+    std::int16_t expected;
+};
+
+TEST(DigitoControl, FirstDigitCoversEveryRemainder)
+{
+    // Between them the rows reach every remainder 0-10 of the weighted sum.
+    const DigitoControlCase cases[] = {
+        {"12345678: sum 231, remainder 0", u"12345678", 0},
+        {"00000000: sum 0, remainder 0", u"00000000", 0},
+        {"00100001: sum 11, remainder 0", u"00100001", 0},
+        {"30000000: sum 12, remainder 1", u"30000000", 1},
+        {"00000101: sum 13, remainder 2", u"00000101", 9},
+        {"00000010: sum 3, remainder 3", u"00000010", 8},
+        {"10000000: sum 4, remainder 4", u"10000000", 7},
+        {"00100000: sum 5, remainder 5", u"00100000", 6},
+        {"00000001: sum 6, remainder 6", u"00000001", 5},
+        {"99999999: sum 468, remainder 6", u"99999999", 5},
+        {"00000100: sum 7, remainder 7", u"00000100", 4},
+        {"00002000: sum 18, remainder 7", u"00002000", 4},
+        {"01000000: sum 8, remainder 8", u"01000000", 3},
+        {"00001000: sum 9, remainder 9", u"00001000", 2},
+        {"00010000: sum 10, remainder 10", u"00010000", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ccc::DigitoControl(c.digits, ccc::PesosDC1), c.expected);
+    }
+}
+
+TEST(DigitoControl, SecondDigitWeighsTheAccountNumber)
+{
+    const DigitoControlCase cases[] = {
+        {"0123456789: sum 285, remainder 10", u"0123456789", 1},
+        {"1000000000: sum 1, remainder 1", u"1000000000", 1},
+        {"9999999999: sum 495, remainder 0", u"9999999999", 0},
+        {"0000000000: remainder 0", u"0000000000", 0},
+        {"0100000000: sum 2, remainder 2", u"0100000000", 9},
+        {"0000000001: sum 6, remainder 6", u"0000000001", 5},
+        {"0000010000: sum 10, remainder 10", u"0000010000", 1},
+        {"2000000000: sum 2: order matters", u"2000000000", 9},
+        {"0000000002: sum 12, remainder 1", u"0000000002", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ccc::DigitoControl(c.digits, ccc::PesosDC2), c.expected);
+    }
+}
+
+struct ComprobarCase {
+    const char *name;
+    std::u16string_view entidad, oficina, control, cuenta;
+    std::u16string expected;
+};
+
+void PrintTo(const ComprobarCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Comprobar : public testing::TestWithParam<ComprobarCase>
+{
+};
+
+TEST_P(Comprobar, AnswersWithTheRightMessage)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(Utf8(ccc::Comprobar(c.entidad, c.oficina, c.control, c.cuenta)), Utf8(c.expected));
+}
+
+// clang-format off
+const ComprobarCase Verdicts[] = {
+    {"right code", u"1234", u"5678", u"01", u"0123456789", Correcta},
+    {"control digits swapped", u"1234", u"5678", u"10", u"0123456789", Incorrecta(u"01")},
+    {"control digits zero", u"1234", u"5678", u"00", u"0123456789", Incorrecta(u"01")},
+    {"only the second digit right", u"1234", u"5678", u"21", u"0123456789", Incorrecta(u"01")},
+    {"only the first digit right", u"1234", u"5678", u"02", u"0123456789", Incorrecta(u"01")},
+    {"all zeros", u"0000", u"0000", u"00", u"0000000000", Correcta},
+    {"all nines", u"9999", u"9999", u"50", u"9999999999", Correcta},
+    {"all nines, digits swapped", u"9999", u"9999", u"05", u"9999999999", Incorrecta(u"50")},
+    {"first digit from remainder 1", u"3000", u"0000", u"11", u"1000000000", Correcta},
+    {"a real-looking code", u"2100", u"0418", u"45", u"0200051332", Correcta},
+    {"wrong code names both expected digits", u"2100", u"0418", u"99", u"0200051332", Incorrecta(u"45")},
+};
+
+const ComprobarCase LengthsAndDigits[] = {
+    {"everything empty", u"", u"", u"", u"", Entidad},
+    {"entity too short", u"123", u"5678", u"01", u"0123456789", Entidad},
+    {"entity too long", u"12345", u"5678", u"01", u"0123456789", Entidad},
+    {"entity short, rest garbage", u"123", u"x", u"", u"abc", Entidad},
+    {"office too short", u"1234", u"567", u"01", u"0123456789", Oficina},
+    {"office empty", u"1234", u"", u"01", u"0123456789", Oficina},
+    {"control of one digit", u"1234", u"5678", u"1", u"0123456789", Control},
+    {"control of three digits", u"1234", u"5678", u"011", u"0123456789", Control},
+    {"account too short", u"1234", u"5678", u"01", u"012345678", Cuenta},
+    {"account too long", u"1234", u"5678", u"01", u"01234567890", Cuenta},
+    // Every length is checked before any digit.
+    {"letter in entity, office short", u"12a4", u"123", u"01", u"0123456789", Oficina},
+    {"letter in entity, control short", u"12a4", u"5678", u"0", u"0123456789", Control},
+    {"letters everywhere, account short", u"abcd", u"efgh", u"ij", u"klm", Cuenta},
+    // A part of the right length holding a non-digit.
+    {"letter in entity", u"12a4", u"5678", u"01", u"0123456789", Entidad},
+    {"letter in office", u"1234", u"56b8", u"01", u"0123456789", Oficina},
+    {"letter in control", u"1234", u"5678", u"0x", u"0123456789", Control},
+    {"blank ending the account", u"1234", u"5678", u"01", u"012345678 ", Cuenta},
+    {"blank starting the entity", u" 234", u"5678", u"01", u"0123456789", Entidad},
+    {"letters in entity and office", u"abcd", u"efgh", u"01", u"0123456789", Entidad},
+    {"full-width digit in office", u"1234", u"567\uFF18", u"01", u"0123456789", Oficina},
+    {"Arabic-Indic digits in control", u"1234", u"5678", u"\u0660\u0661", u"0123456789", Control},
+    {"superscript two in account", u"1234", u"5678", u"01", u"01\u00B23456789", Cuenta},
+    // Lengths count UTF-16 units: an emoji is two of them, an accented letter one.
+    // Each row pairs the part with a short later part, so a miscount changes the message.
+    {"emoji: entity of four units", u"12\U0001F600", u"123", u"01", u"0123456789", Oficina},
+    {"emoji: entity of five units", u"123\U0001F600", u"123", u"01", u"0123456789", Entidad},
+    {"emoji: control of two units", u"1234", u"5678", u"\U0001F600", u"012345678", Cuenta},
+    {"accented letter is one unit", u"12\u00E94", u"123", u"01", u"0123456789", Oficina},
+    {"emoji in a four-unit office", u"1234", u"56\U0001F600", u"01", u"0123456789", Oficina},
+    {"lone surrogate in office", u"1234", u"567\xDC00", u"01", u"0123456789", Oficina},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, Comprobar, testing::ValuesIn(Verdicts));
+INSTANTIATE_TEST_SUITE_P(LengthsAndDigits, Comprobar, testing::ValuesIn(LengthsAndDigits));
+
+TEST(ComprobarResult, LeavesNoTraceBetweenCalls)
+{
+    const auto first = ccc::Comprobar(u"1234", u"5678", u"00", u"0123456789");
+    ccc::Comprobar(u"9999", u"9999", u"50", u"9999999999");
+    ccc::Comprobar(u"", u"", u"", u"");
+    EXPECT_EQ(ccc::Comprobar(u"1234", u"5678", u"00", u"0123456789"), first);
+}
+
+} // namespace
