@@ -35,8 +35,7 @@ protected:
     std::string fieldText()
     {
         x.key("ctrl+a");
-        x.key("ctrl+c");
-        return x.clipboard();
+        return x.copy("ctrl+c");
     }
 
     // Opens the message box with a click on Comprobar; returns the box.
@@ -140,6 +139,7 @@ TEST_F(RealWindow, ButtonsStayInPlaceWhenTheWindowGrows)
 
     const XWindow box = check();
     ASSERT_NE(box, 0u) << "Comprobar moved";
+    x.focus(box);
     x.key("Return");
     ASSERT_TRUE(x.waitForUnmap(box, 5s));
 

@@ -8,8 +8,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/wait.h>
 #include <thread>
@@ -60,10 +62,16 @@ XSession::~XSession()
     XCloseDisplay(dpy);
 }
 
-XWindow XSession::launch(const std::vector<std::string> &argv, std::chrono::milliseconds timeout)
+XWindow XSession::launch(const std::vector<std::string> &argv, Output output,
+                         std::chrono::milliseconds timeout)
 {
     child = fork();
     if (child == 0) {
+        if (output == Output::Dropped) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
         std::vector<char *> args;
         for (const auto &arg : argv)
             args.push_back(const_cast<char *>(arg.c_str()));
@@ -99,12 +107,12 @@ bool XSession::waitForUnmap(XWindow window, std::chrono::milliseconds timeout)
     return false;
 }
 
-std::optional<int> XSession::waitForExit(std::chrono::milliseconds timeout)
+std::optional<int> XSession::waitForExit(std::chrono::milliseconds timeout, rusage *usage)
 {
     const auto deadline = Clock::now() + timeout;
     do {
         int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) {
+        if (wait4(child, &status, WNOHANG, usage) == child) {
             child = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
@@ -123,6 +131,28 @@ std::string XSession::title(XWindow window) const
         XFree(property.value);
     }
     return text;
+}
+
+XWindow XSession::findWindow(const std::string &wanted) const
+{
+    std::vector<Window> pending{DefaultRootWindow(dpy)};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        XWindowAttributes attributes{};
+        if (window != DefaultRootWindow(dpy) &&
+            (!XGetWindowAttributes(dpy, window, &attributes) || attributes.map_state != IsViewable))
+            continue;
+        if (title(window) == wanted)
+            return window;
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(dpy, window, &root, &parent, &children, &count) && children) {
+            pending.insert(pending.end(), children, children + count);
+            XFree(children);
+        }
+    }
+    return 0;
 }
 
 XWindow XSession::transientFor(XWindow window) const
@@ -214,17 +244,27 @@ void XSession::requestClose(XWindow window)
     sync();
 }
 
-std::string XSession::clipboard()
+std::string XSession::copy(const std::string &keys)
 {
     const Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
     const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
     const Atom target = XInternAtom(dpy, "XSESSION_CLIPBOARD", False);
     const Window requestor = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+
+    // Holding the clipboard first shows when the program has taken it over.
+    XSetSelectionOwner(dpy, clipboard, requestor, CurrentTime);
+    key(keys);
+    const auto deadline = Clock::now() + 5s;
+    while (XGetSelectionOwner(dpy, clipboard) == requestor && Clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    if (XGetSelectionOwner(dpy, clipboard) == requestor) {
+        XDestroyWindow(dpy, requestor);
+        return {};
+    }
+
     XConvertSelection(dpy, clipboard, utf8, target, requestor, CurrentTime);
     XFlush(dpy);
-
     std::string text;
-    const auto deadline = Clock::now() + 2s;
     while (waitForEvent(dpy, deadline)) {
         XEvent event;
         XNextEvent(dpy, &event);

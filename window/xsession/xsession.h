@@ -13,6 +13,7 @@
 
 // Xlib's own header defines macros (None, Bool, Status) that clash with other code.
 struct _XDisplay;
+struct rusage;
 using Display = _XDisplay;
 using XWindow = unsigned long;
 
@@ -32,8 +33,9 @@ public:
     Display *display() const { return dpy; }
 
     // Starts the program and waits until it maps a top-level window. Returns that
-    // window, or 0 if none maps in time.
-    XWindow launch(const std::vector<std::string> &argv,
+    // window, or 0 if none maps in time. A quiet program's output is dropped.
+    enum class Output { Shown, Dropped };
+    XWindow launch(const std::vector<std::string> &argv, Output output = Output::Shown,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
     pid_t pid() const { return child; }
 
@@ -41,10 +43,13 @@ public:
     XWindow waitForMap(std::chrono::milliseconds timeout);
     // Whether window is unmapped or gone within timeout.
     bool waitForUnmap(XWindow window, std::chrono::milliseconds timeout);
-    // The program's exit status if it ends within timeout.
-    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    // The program's exit status if it ends within timeout; usage, if given,
+    // receives its resource use (peak memory among it).
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout, rusage *usage = nullptr);
 
     std::string title(XWindow window) const;
+    // The viewable window with this title, below any window manager's frame; 0 if none.
+    XWindow findWindow(const std::string &title) const;
     XWindow transientFor(XWindow window) const;
     XSize size(XWindow window) const;
     // Whether the program asked for a position rather than leave it to the window system.
@@ -57,8 +62,9 @@ public:
     void type(const std::string &ascii);
     void click(XWindow window, int x, int y);
     void requestClose(XWindow window);
-    // The CLIPBOARD selection's text, as its owner converts it to UTF-8.
-    std::string clipboard();
+    // Presses keys that copy text (such as "ctrl+c") and returns what the program
+    // put on the CLIPBOARD, converted to UTF-8; empty if it copied nothing.
+    std::string copy(const std::string &keys);
 
 private:
     void sync();
