@@ -10,6 +10,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(NUMAREL_VERSION));
+    // Lets the desktop match the window to its menu entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral(NUMAREL_APP_ID));
 
     // The program speaks only Spanish, so Qt's own texts (a field's context menu) do too.
     QTranslator qtTexts;

@@ -1,0 +1,24 @@
+# The Debian package: `cpack --preset release` in the source folder.
+set(CPACK_PACKAGE_NAME numarel)
+set(CPACK_PACKAGE_VENDOR Numarel)
+set(CPACK_PACKAGE_CONTACT "Numarel developers <dev@numarel.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The first line of the description is the summary above.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Numarel comprueba un código cuenta cliente (CCC) español de 20 dígitos: el
+código de la entidad, el de la oficina, los dos dígitos de control y el número
+de la cuenta. Dice qué parte está mal escrita, que la cuenta es correcta, o qué
+dígitos de control debería tener.")
+# The libraries come from the binary; the rest is loaded at run time: Qt's
+# platform plugins, and the font that stands in for MS Sans Serif.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+# Qt's own texts (a field's context menu) in Spanish.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+
+include(CPack)

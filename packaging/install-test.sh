@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A staged install holds the program, its desktop entry, icon and AppStream
+# metadata, and the validators accept them.
+#     install-test.sh BUILD_DIR APP_ID
+set -euo pipefail
+build=$1
+id=$2
+stage=$build/stage
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -rf "$stage"
+cmake --install "$build" --prefix "$stage" >/dev/null
+
+desktop=$stage/share/applications/$id.desktop
+metainfo=$stage/share/metainfo/$id.metainfo.xml
+icon=$stage/share/icons/hicolor/scalable/apps/$id.svg
+[ -x "$stage/bin/numarel" ] || fail "no bin/numarel"
+for f in "$desktop" "$metainfo" "$icon"; do
+    [ -s "$f" ] || fail "missing $f"
+done
+
+desktop-file-validate "$desktop" || fail "desktop entry rejected"
+appstreamcli validate --no-net --strict "$metainfo" || fail "metadata rejected"
+# Checks that entry, metadata and icon agree, as a software centre reads them.
+appstreamcli validate-tree --no-net --strict "$stage" || fail "installed tree rejected"
+
+grep -qx "Exec=numarel" "$desktop" || fail "entry does not start numarel"
+grep -qx "Icon=$id" "$desktop" || fail "entry does not name the icon $id"
+grep -qx "Comment=Comprueba los dígitos de control de un código cuenta cliente" "$desktop" ||
+    fail "entry's comment is not the Spanish one"
+grep -q "<release version=\"1.00\"" "$metainfo" || fail "metadata has no release 1.00"
+grep -q "<summary>Comprueba códigos de cuenta bancaria españoles</summary>" "$metainfo" ||
+    fail "metadata's summary is not the Spanish one"
+head -c 200 "$icon" | grep -q "<svg" || fail "icon is not SVG"
+
+echo "install test passed"
