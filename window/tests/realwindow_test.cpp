@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,18 @@ protected:
         window = x.launch({numarel});
         ASSERT_NE(window, 0u) << "numarel mapped no window";
         x.focus(window);
+    }
+
+    // Types each text into a field, pressing Tab between them.
+    void typeFields(std::initializer_list<const char *> texts)
+    {
+        bool first = true;
+        for (const char *text : texts) {
+            if (!first)
+                x.key("Tab");
+            first = false;
+            x.type(text);
+        }
     }
 
     // The focused field's text, copied as a user would.
@@ -60,13 +73,7 @@ TEST_F(RealWindow, MapsWithItsTitleAndSize)
 
 TEST_F(RealWindow, TypingFollowsTheTabOrderAndStopsAtEachMaximum)
 {
-    x.type("12345");
-    x.key("Tab");
-    x.type("567890");
-    x.key("Tab");
-    x.type("012");
-    x.key("Tab");
-    x.type("01234567890");
+    typeFields({"12345", "567890", "012", "01234567890"});
 
     EXPECT_EQ(fieldText(), "0123456789");
     x.key("shift+Tab");
@@ -79,13 +86,7 @@ TEST_F(RealWindow, TypingFollowsTheTabOrderAndStopsAtEachMaximum)
 
 TEST_F(RealWindow, ComprobarOpensAModalBoxThatLeavesTheFieldsAlone)
 {
-    x.type("1234");
-    x.key("Tab");
-    x.type("5678");
-    x.key("Tab");
-    x.type("10");
-    x.key("Tab");
-    x.type("0123456789");
+    typeFields({"1234", "5678", "10", "0123456789"});
 
     for (int round = 0; round < 2; ++round) {
         const XWindow box = check();
