@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package builds, with the project's version, dependencies computed
 # from the binary plus those loaded at run time, and the installed files.
-#     deb-test.sh BUILD_DIR VERSION
+#     deb-test.sh BUILD_DIR VERSION APP_ID
 set -euo pipefail
 build=$1
 version=$2
+id=$3
 out=$build/deb
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -25,9 +26,9 @@ done
 
 files=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for f in ./usr/bin/numarel \
-         ./usr/share/applications/org.numarel.Numarel.desktop \
-         ./usr/share/metainfo/org.numarel.Numarel.metainfo.xml \
-         ./usr/share/icons/hicolor/scalable/apps/org.numarel.Numarel.svg; do
+         ./usr/share/applications/$id.desktop \
+         ./usr/share/metainfo/$id.metainfo.xml \
+         ./usr/share/icons/hicolor/scalable/apps/$id.svg; do
     grep -qx -- "$f" <<<"$files" || fail "package lacks $f"
 done
 

@@ -99,8 +99,7 @@ Form1::Form1(QWidget *parent)
     setFont(msSansSerif(12));
 
     // Created in tab order, so the focus chain runs as a user reads the form.
-    Label2 = new QLabel(QStringLiteral("Comprobar de cuenta bancaria"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = newLabel(QStringLiteral("Comprobar de cuenta bancaria"), "Label2", this);
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFont(msSansSerif(13.5));
     Label1 = newLabel(QStringLiteral("Entidad:"), "Label1", this);
