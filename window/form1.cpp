@@ -1,4 +1,8 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
 #include "form1.h"
+#include "wholecharacters.h"
 
 #include "check/ccc.h"
 
@@ -7,7 +11,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QValidator>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <string_view>
 
@@ -20,15 +25,53 @@ constexpr QRect twips(int left, int top, int width, int height)
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-// "MS Sans Serif" where it exists, otherwise fonts drawn to much the same measures.
+// "MS Sans Serif" where it exists, otherwise a font drawn to the same widths
+// (Arial's), under any of the names that systems give it.
 QFont msSansSerif(qreal pointSize)
 {
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Nimbus Sans L"), QStringLiteral("Helvetica"), QStringLiteral("Arial")});
+    font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+// Whether a single line of text in font, drawn vertically centred as labels and
+// buttons draw it, lies wholly inside box. A pixel of slack allows for the
+// rounding of a scaled screen.
+bool fits(const QFont &font, const QString &text, const QRectF &box)
+{
+    const QFontMetricsF metrics(font);
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+    return metrics.horizontalAdvance(text) <= box.width() - 1 && baseline + ink.top() >= box.top() &&
+           baseline + ink.bottom() <= box.bottom() + 1;
+}
+
+// Where a machine lacks the fonts above, its substitute may be wider: the caption
+// is then drawn smaller, in half points, until it fits. Nothing moves or grows.
+void shrinkToFit(QWidget *control, const QString &caption, const QRectF &box)
+{
+    QFont font = control->font();
+    while (!fits(font, caption, box) && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    control->setFont(font);
+}
+
+void shrinkToFit(QLabel *label)
+{
+    shrinkToFit(label, label->text(), label->contentsRect());
+}
+
+void shrinkToFit(QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    shrinkToFit(button, button->text(),
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button));
 }
 
 QLabel *newLabel(const QString &caption, const char *name, QWidget *parent)
@@ -39,39 +82,12 @@ QLabel *newLabel(const QString &caption, const char *name, QWidget *parent)
     return label;
 }
 
-// QLineEdit cuts a paste at its maximum length in UTF-16 units, which can leave
-// half of a character such as an emoji. Drops such halves; every whole character
-// is still accepted.
-class WholeCharacters : public QValidator
-{
-public:
-    using QValidator::QValidator;
-
-    State validate(QString &input, int &pos) const override
-    {
-        for (qsizetype i = 0; i < input.size();) {
-            const bool pairStart =
-                input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
-            if (pairStart) {
-                i += 2;
-            } else if (input[i].isSurrogate()) {
-                input.remove(i, 1);
-                if (pos > i)
-                    --pos;
-            } else {
-                ++i;
-            }
-        }
-        return Acceptable;
-    }
-};
-
 QLineEdit *newField(int maxLength, const char *name, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(QLatin1StringView(name));
     field->setMaxLength(maxLength);
-    field->setValidator(new WholeCharacters(field));
+    keepCharactersWhole(field);
     return field;
 }
 
@@ -79,8 +95,9 @@ QPushButton *newButton(const QString &caption, const char *name, QWidget *parent
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1StringView(name));
-    // Only a click (or Space on the focused button) acts; Enter and Escape do not.
-    button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does. Outside a dialog this makes
+    // no button the window's default: Enter in a field does nothing.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -142,23 +159,36 @@ Form1::Form1(QWidget *parent)
     setTabOrder(txtCta, Command1);
     setTabOrder(Command1, Command2);
     txtEnt->setFocus();
+
+    for (QLabel *label : {Label2, Label1, Label3, Label4, Label5})
+        shrinkToFit(label);
+    for (QPushButton *button : {Command1, Command2})
+        shrinkToFit(button);
 }
 
 void Form1::Command1_Click()
 {
+    // An accessibility action reaches a button past the box's modality.
+    if (QApplication::activeModalWidget())
+        return;
     const QString entidad = txtEnt->text();
     const QString oficina = txtOfi->text();
     const QString control = txtCtr->text();
     const QString cuenta = txtCta->text();
     const std::u16string mensaje = ccc::Comprobar(view(entidad), view(oficina), view(control), view(cuenta));
 
+    // A frame that offers only closing: no minimise or maximise box.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Numarel"), QString::fromStdU16String(mensaje),
-                    QMessageBox::NoButton, this);
+                    QMessageBox::NoButton, this,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
     box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     box.exec();
 }
 
 void Form1::Command2_Click()
 {
+    if (QApplication::activeModalWidget())
+        return;
     QApplication::exit();
 }

@@ -1,27 +1,37 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
 #include "form1.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
-// Closes the next modal box as a user would, with a click on its button, and
-// keeps what it showed. Checks again every few milliseconds until stopped.
+// Closes the next message box as a user would, once it is up, and keeps what it
+// showed. Started for one box, it stops itself when that box is handled; as Qt's
+// own message-box tests do, it looks for the box from a timer, since the box
+// runs its own event loop.
 class BoxCloser : public QObject
 {
-    Q_OBJECT
-
 public:
+    enum Way { Click, Enter, Space, Escape, Frame };
+
     struct Seen {
         QString title;
         QString text;
@@ -29,49 +39,117 @@ public:
         QStringList buttons;
         QMessageBox::ButtonRole role = QMessageBox::InvalidRole;
         bool applicationModal = false;
+        Qt::WindowFlags flags;
     };
 
-    BoxCloser()
+    // whileUp, if given, runs while the box is up, before it is closed; a box
+    // already up, if given, is left to its own closer.
+    void start(Way how = Click, std::function<void(QMessageBox *)> whileUp = {},
+               const QMessageBox *alreadyUp = nullptr)
     {
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, this, &BoxCloser::closeBox);
-        timer.start();
+        way = how;
+        duringBox = std::move(whileUp);
+        other = alreadyUp;
+        timer = startTimer(0);
     }
 
     QList<Seen> seen;
 
-private:
-    void closeBox()
+protected:
+    void timerEvent(QTimerEvent *) override
     {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        if (!box || !box->isVisible() || box == other)
             return;
+        killTimer(timer);
+        timer = 0;
         Seen s;
         s.title = box->windowTitle();
         s.text = box->text();
         s.icon = box->icon();
         s.applicationModal = box->windowModality() == Qt::ApplicationModal;
+        s.flags = box->windowFlags();
         const auto buttons = box->buttons();
         for (auto *button : buttons)
             s.buttons << button->text();
         if (!buttons.isEmpty())
             s.role = box->buttonRole(buttons.first());
         seen << s;
-        if (!buttons.isEmpty())
-            QTest::mouseClick(buttons.first(), Qt::LeftButton);
-        else
-            box->reject();
+        if (duringBox)
+            duringBox(box);
+        switch (way) {
+        case Click:
+            QTest::mouseClick(buttons.value(0), Qt::LeftButton);
+            break;
+        case Enter:
+            QTest::keyClick(box, Qt::Key_Return);
+            break;
+        case Space: // on Aceptar, where the box puts the focus
+            QTest::keyClick(buttons.value(0), Qt::Key_Space);
+            break;
+        case Escape:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        case Frame:
+            box->windowHandle()->close();
+            break;
+        }
     }
 
-    QTimer timer;
+private:
+    int timer = 0;
+    Way way = Click;
+    std::function<void(QMessageBox *)> duringBox;
+    const QMessageBox *other = nullptr;
 };
+
+// What a user can see of the window and its fields, and undo or redo in them.
+struct WindowState {
+    struct Field {
+        QString text;
+        int cursor;
+        int selectionStart;
+        QString selected;
+        bool undo;
+        bool redo;
+        bool operator==(const Field &) const = default;
+    };
+    QWidget *focus;
+    QList<Field> fields;
+    bool operator==(const WindowState &) const = default;
+
+    // focus is the widget that has the focus while the window is active.
+    static WindowState of(const QWidget *window, const QList<QLineEdit *> &lineEdits)
+    {
+        WindowState state{window->focusWidget(), {}};
+        for (const QLineEdit *f : lineEdits)
+            state.fields.append({f->text(), f->cursorPosition(), f->selectionStart(), f->selectedText(),
+                                 f->isUndoAvailable(), f->isRedoAvailable()});
+        return state;
+    }
+};
+
+namespace QTest {
+template<> char *toString(const WindowState &state)
+{
+    QString text = QStringLiteral("focus %1").arg(state.focus ? state.focus->objectName() : QStringLiteral("none"));
+    for (const auto &f : state.fields)
+        text += QStringLiteral("; \"%1\" cursor %2, selected \"%3\" at %4, undo %5, redo %6")
+                    .arg(f.text)
+                    .arg(f.cursor)
+                    .arg(f.selected)
+                    .arg(f.selectionStart)
+                    .arg(f.undo)
+                    .arg(f.redo);
+    return qstrdup(qPrintable(text));
+}
+} // namespace QTest
 
 class TestForm1 : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -80,6 +158,7 @@ private slots:
     void controls();
     void fonts();
     void captionsFit();
+    void captionsAreDrawnWhole();
     void labelsNameTheirFields_data();
     void labelsNameTheirFields();
 
@@ -89,12 +168,21 @@ private slots:
     void typingStopsAtMaxLength();
     void pastingStopsAtMaxLength_data();
     void pastingStopsAtMaxLength();
-    void enterAndEscapeDoNothing_data();
-    void enterAndEscapeDoNothing();
+    void undoRestoresWhatAnEditCut_data();
+    void undoRestoresWhatAnEditCut();
+    void enterAndEscapeInFieldsDoNothing_data();
+    void enterAndEscapeInFieldsDoNothing();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 
     void check_data();
     void check();
+    void windowIsAsItWasAfterTheBox_data();
+    void windowIsAsItWasAfterTheBox();
+    void boxClosesEveryWay_data();
+    void boxClosesEveryWay();
     void boxIsModal();
+    void buttonsWaitWhileTheBoxIsUp();
     void thousandChecksLeaveNoTrace();
     void resizingMovesNothing();
 
@@ -110,30 +198,21 @@ private:
         return widget;
     }
     QLineEdit *field(const char *name) const { return child<QLineEdit>(name); }
+    QList<QLineEdit *> fields() const
+    {
+        return {field("txtEnt"), field("txtOfi"), field("txtCtr"), field("txtCta")};
+    }
     void fill(const QString &ent, const QString &ofi, const QString &ctr, const QString &cta);
     QList<QWidget *> allControls() const;
 
     std::unique_ptr<Form1> form;
 };
 
-namespace {
-QtMessageHandler qtHandler = nullptr;
-
-// The offscreen platform warns on every message box it sizes; nothing to act on.
-void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message != QLatin1StringView("This plugin does not support propagateSizeHints()"))
-        qtHandler(type, context, message);
-}
-} // namespace
-
-void TestForm1::initTestCase()
-{
-    qtHandler = qInstallMessageHandler(quietHandler);
-}
-
 void TestForm1::init()
 {
+    // Any warning fails the test, but the offscreen platform's notes on what it
+    // does not do (size hints for each box, raising and grabbing for menus).
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support )")));
     form = std::make_unique<Form1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -244,30 +323,43 @@ void TestForm1::controls()
         QVERIFY(!lineEdit->isReadOnly());
     } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
         QCOMPARE(button->text(), caption);
+        // Enter presses the focused button, yet neither is the window's default.
         QVERIFY(!button->isDefault());
-        QVERIFY(!button->autoDefault());
+        QVERIFY(button->autoDefault());
     }
 }
 
 void TestForm1::fonts()
 {
-    const QStringList families{"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial"};
+    // Fonts drawn to the widths of MS Sans Serif, under the names systems give them.
+    const QStringList sameWidths{"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
+                                 "Nimbus Sans", "Nimbus Sans L", "Helvetica", "Arial"};
+    const QStringList installed = QFontDatabase::families();
+    const bool anyInstalled =
+        std::any_of(sameWidths.begin(), sameWidths.end(), [&](const QString &f) { return installed.contains(f); });
     for (auto *widget : allControls()) {
         const QFont font = widget->font();
         const qreal points = widget->objectName() == "Label2" ? 13.5 : 12;
-        QCOMPARE(font.pointSizeF(), points);
+        // Where one of them is installed, every caption fits at its designed size.
+        if (anyInstalled)
+            QCOMPARE(font.pointSizeF(), points);
+        else
+            QVERIFY(font.pointSizeF() <= points && font.pointSizeF() >= 6);
         QCOMPARE(font.weight(), QFont::Normal);
         QVERIFY(!font.italic());
         QVERIFY(!font.underline());
         QVERIFY(!font.strikeOut());
-        QCOMPARE(font.families().value(0), QStringLiteral("MS Sans Serif"));
-        // What is drawn is one of those, not some unrelated fallback.
-        const QString drawn = QFontInfo(font).family();
-        QVERIFY2(families.contains(drawn), qPrintable(widget->objectName() + " is drawn in " + drawn));
+        QCOMPARE(font.families(), sameWidths);
+        QCOMPARE(font.styleHint(), QFont::SansSerif);
+        // What is drawn is one of those where there is one, not some unrelated fallback.
+        const QFontInfo drawn(font);
+        if (anyInstalled)
+            QVERIFY2(sameWidths.contains(drawn.family()), qPrintable(widget->objectName() + " is drawn in " + drawn.family()));
+        QVERIFY2(drawn.styleHint() != QFont::Serif, qPrintable(widget->objectName() + " is drawn in " + drawn.family()));
     }
 }
 
-// Every caption is drawn whole inside its control: no letter is cut on either side
+// Every caption is measured to lie whole inside its control: no letter is cut on either side
 // or at the top and bottom.
 void TestForm1::captionsFit()
 {
@@ -294,6 +386,26 @@ void TestForm1::captionsFit()
     const qreal scale =
         qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
     QCOMPARE(form->devicePixelRatioF(), scale);
+}
+
+// The same, as drawn on the screen's pixels: no label's ink touches a side that
+// would cut it (its right side, and the centred heading's left side too).
+void TestForm1::captionsAreDrawnWhole()
+{
+    for (auto *label : form->findChildren<QLabel *>()) {
+        const QImage image = label->grab().toImage();
+        QCOMPARE(image.devicePixelRatio(), form->devicePixelRatioF());
+        auto inkInColumn = [&image](int x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (qGray(image.pixel(x, y)) < 160)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(!inkInColumn(image.width() - 1), qPrintable(label->objectName() + " is cut on the right"));
+        if (label->alignment() & Qt::AlignHCenter)
+            QVERIFY2(!inkInColumn(0), qPrintable(label->objectName() + " is cut on the left"));
+    }
 }
 
 void TestForm1::labelsNameTheirFields_data()
@@ -448,19 +560,129 @@ void TestForm1::pastingStopsAtMaxLength()
     QCOMPARE(lineEdit->text(), kept);
 }
 
-void TestForm1::enterAndEscapeDoNothing_data()
+namespace {
+enum Edit { PasteKey, MenuPaste, TypedKey, InputMethod, Drop };
+}
+
+void TestForm1::undoRestoresWhatAnEditCut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("selectFrom");
+    QTest::addColumn<int>("selectLength");
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("afterUndo");
+
+    const QString emoji = u"\U0001F600"_qs;
+    QTest::newRow("emoji pasted over a digit of a full field")
+        << "txtEnt" << "1234" << 1 << 1 << int(PasteKey) << emoji << "134" << "1234";
+    QTest::newRow("emoji pasted with one unit left")
+        << "txtCtr" << "1" << 0 << 0 << int(PasteKey) << emoji << "1" << "";
+    QTest::newRow("digit and emoji pasted where the digit fits")
+        << "txtEnt" << "12" << 0 << 0 << int(PasteKey) << "3" + emoji << "123" << "12";
+    QTest::newRow("emoji pasted from the context menu")
+        << "txtEnt" << "1234" << 1 << 1 << int(MenuPaste) << emoji << "134" << "1234";
+    QTest::newRow("digit and emoji pasted from the context menu")
+        << "txtOfi" << "12" << 0 << 0 << int(MenuPaste) << "3" + emoji << "123" << "12";
+    QTest::newRow("emoji typed with one unit left")
+        << "txtCtr" << "1" << 0 << 0 << int(TypedKey) << emoji << "1" << "";
+    QTest::newRow("emoji typed over a digit of a full field")
+        << "txtEnt" << "1234" << 3 << 1 << int(TypedKey) << emoji << "123" << "1234";
+    QTest::newRow("emoji from an input method with one unit left")
+        << "txtCtr" << "1" << 0 << 0 << int(InputMethod) << emoji << "1" << "";
+    QTest::newRow("emoji dropped with one unit left")
+        << "txtCtr" << "1" << 0 << 0 << int(Drop) << emoji << "1" << "";
+    QTest::newRow("digit and emoji dropped where the digit fits")
+        << "txtCta" << "12345678" << 0 << 0 << int(Drop) << "9" + emoji << "123456789" << "12345678";
+    // What fits whole is the field's own business, with its own undo.
+    QTest::newRow("emoji pasted where it fits")
+        << "txtCtr" << "" << 0 << 0 << int(PasteKey) << emoji << emoji << "";
+    QTest::newRow("long paste cut between digits")
+        << "txtOfi" << "1" << 0 << 0 << int(PasteKey) << "23456" << "1234" << "1";
+}
+
+// An edit that does not fit leaves no half character, and one Ctrl+Z undoes it.
+void TestForm1::undoRestoresWhatAnEditCut()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(int, selectFrom);
+    QFETCH(int, selectLength);
+    QFETCH(int, edit);
+    QFETCH(QString, incoming);
+    QFETCH(QString, after);
+    QFETCH(QString, afterUndo);
+
+    QLineEdit *lineEdit = field(qPrintable(name));
+    lineEdit->setFocus();
+    QTest::keyClicks(lineEdit, typed);
+    if (selectLength)
+        lineEdit->setSelection(selectFrom, selectLength);
+
+    switch (Edit(edit)) {
+    case PasteKey:
+        QApplication::clipboard()->setText(incoming);
+        QTest::keyClick(lineEdit, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case MenuPaste: {
+        QApplication::clipboard()->setText(incoming);
+        const QPoint at(4, lineEdit->height() / 2);
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, at, lineEdit->mapToGlobal(at));
+        QApplication::sendEvent(lineEdit, &request);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        // The menu's fifth entry, after Undo, Redo, a separator, Cut and Copy.
+        QAction *paste = menu->actions().value(5);
+        QVERIFY(paste && paste->isEnabled());
+        QVERIFY(paste->text().contains(QStringLiteral("Paste")));
+        menu->close();
+        paste->trigger();
+        break;
+    }
+    case TypedKey:
+        QTest::sendKeyEvent(QTest::Click, lineEdit, Qt::Key_unknown, incoming, Qt::NoModifier);
+        break;
+    case InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(incoming);
+        QApplication::sendEvent(lineEdit, &commit);
+        break;
+    }
+    case Drop: {
+        QMimeData data;
+        data.setText(incoming);
+        const QPointF end(lineEdit->width() - 4, lineEdit->height() / 2.0);
+        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(lineEdit, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(lineEdit, &drop);
+        QVERIFY(drop.isAccepted());
+        break;
+    }
+    }
+    QCOMPARE(lineEdit->text(), after);
+
+    QTest::keyClick(lineEdit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(lineEdit->text(), afterUndo);
+}
+
+void TestForm1::enterAndEscapeInFieldsDoNothing_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("key");
 
     for (const char *name : {"txtEnt", "txtOfi", "txtCtr", "txtCta", "Command1", "Command2"}) {
-        QTest::addRow("Enter in %s", name) << name << int(Qt::Key_Return);
-        QTest::addRow("keypad Enter in %s", name) << name << int(Qt::Key_Enter);
+        if (name[0] == 't') {
+            QTest::addRow("Enter in %s", name) << name << int(Qt::Key_Return);
+            QTest::addRow("keypad Enter in %s", name) << name << int(Qt::Key_Enter);
+        }
         QTest::addRow("Escape in %s", name) << name << int(Qt::Key_Escape);
     }
 }
 
-void TestForm1::enterAndEscapeDoNothing()
+void TestForm1::enterAndEscapeInFieldsDoNothing()
 {
     QFETCH(QString, name);
     QFETCH(int, key);
@@ -470,16 +692,49 @@ void TestForm1::enterAndEscapeDoNothing()
     widget->setFocus();
     QSignalSpy clicked1(child<QPushButton>("Command1"), &QPushButton::clicked);
     QSignalSpy clicked2(child<QPushButton>("Command2"), &QPushButton::clicked);
-    BoxCloser closer;
+    BoxCloser closer; // closes a box that should not have opened
+    closer.start();
 
     QTest::keyClick(widget, Qt::Key(key));
-    QTest::qWait(20);
 
     QVERIFY(closer.seen.isEmpty());
     QCOMPARE(clicked1.count(), 0);
     QCOMPARE(clicked2.count(), 0);
     QVERIFY(form->isVisible());
     QCOMPARE(field("txtCta")->text(), QStringLiteral("0123456789"));
+}
+
+void TestForm1::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestForm1::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+    fill("1234", "5678", "10", "0123456789");
+    auto *comprobar = child<QPushButton>("Command1");
+    comprobar->setFocus();
+    BoxCloser closer;
+    closer.start();
+    QTest::keyClick(comprobar, Qt::Key(key), modifiers);
+    QCOMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen.first().text, QStringLiteral("Cuenta bancaria incorrecta: 01"));
+
+    auto *salir = child<QPushButton>("Command2");
+    salir->setFocus();
+    QTimer::singleShot(0, salir, [salir, key, modifiers] { QTest::keyClick(salir, Qt::Key(key), modifiers); });
+    QTimer watchdog; // ends the loop, failing, if the program would not end
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
 }
 
 void TestForm1::check_data()
@@ -526,51 +781,167 @@ void TestForm1::check()
     QFETCH(QString, message);
 
     fill(ent, ofi, ctr, cta);
-    field("txtOfi")->setFocus();
-    field("txtOfi")->setCursorPosition(1);
-    BoxCloser closer;
+    auto *comprobar = child<QPushButton>("Command1");
+    comprobar->setFocus();
+    const WindowState before = WindowState::of(form.get(), fields());
 
+    // A second click gives the same message again.
     for (int click = 1; click <= 2; ++click) {
-        QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
-        QCOMPARE(closer.seen.size(), click);
-        const auto &box = closer.seen.last();
+        BoxCloser closer;
+        closer.start();
+        QTest::mouseClick(comprobar, Qt::LeftButton);
+        QCOMPARE(closer.seen.size(), 1);
+        const auto &box = closer.seen.first();
         QCOMPARE(box.title, QStringLiteral("Numarel"));
         QCOMPARE(box.text, message);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("Aceptar")});
         QCOMPARE(box.role, QMessageBox::AcceptRole);
-
-        // The check leaves the fields as they were.
-        QCOMPARE(field("txtEnt")->text(), ent);
-        QCOMPARE(field("txtOfi")->text(), ofi);
-        QCOMPARE(field("txtCtr")->text(), ctr);
-        QCOMPARE(field("txtCta")->text(), cta);
-        for (const char *name : {"txtEnt", "txtOfi", "txtCtr", "txtCta"}) {
-            QVERIFY(!field(name)->hasSelectedText());
-            QVERIFY(!field(name)->isUndoAvailable() || !field(name)->text().isEmpty());
-        }
+        QCOMPARE(WindowState::of(form.get(), fields()), before);
     }
 }
 
+// Closing the box returns to the window as it was: the texts, where each cursor
+// and selection was, what can be undone and redone, and where the focus was.
+void TestForm1::windowIsAsItWasAfterTheBox_data()
+{
+    QTest::addColumn<bool>("assistive");
+
+    QTest::newRow("Space on Comprobar") << false;
+    // A screen reader's press leaves the focus, and so a selection, in a field.
+    QTest::newRow("press by an assistive technology") << true;
+}
+
+void TestForm1::windowIsAsItWasAfterTheBox()
+{
+    QFETCH(bool, assistive);
+
+    fill("2100", "0418", "45", "0200051332");
+    // Something to redo in one field, a cursor inside another, a selection in a third.
+    QTest::keyClick(field("txtCta"), Qt::Key_Backspace);
+    QTest::keyClick(field("txtCta"), Qt::Key_Z, Qt::ControlModifier);
+    field("txtEnt")->setCursorPosition(2);
+    auto *comprobar = child<QPushButton>("Command1");
+    if (assistive) {
+        field("txtOfi")->setFocus();
+        field("txtOfi")->setSelection(1, 2);
+    } else {
+        comprobar->setFocus();
+        field("txtOfi")->setCursorPosition(1);
+    }
+    const WindowState before = WindowState::of(form.get(), fields());
+    QVERIFY(before.fields[3].redo);
+
+    BoxCloser closer;
+    closer.start();
+    if (assistive) {
+        QAccessible::queryAccessibleInterface(comprobar)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(closer.seen.size(), 1);
+    } else {
+        QTest::keyClick(comprobar, Qt::Key_Space);
+        QCOMPARE(closer.seen.size(), 1);
+    }
+    QCOMPARE(WindowState::of(form.get(), fields()), before);
+    if (assistive)
+        QCOMPARE(field("txtOfi")->selectedText(), QStringLiteral("41"));
+}
+
+void TestForm1::boxClosesEveryWay_data()
+{
+    QTest::addColumn<int>("way");
+
+    QTest::newRow("Aceptar clicked") << int(BoxCloser::Click);
+    QTest::newRow("Enter") << int(BoxCloser::Enter);
+    QTest::newRow("Space") << int(BoxCloser::Space);
+    QTest::newRow("Escape") << int(BoxCloser::Escape);
+    QTest::newRow("close control of the frame") << int(BoxCloser::Frame);
+}
+
+void TestForm1::boxClosesEveryWay()
+{
+    QFETCH(int, way);
+
+    fill("1234", "5678", "01", "0123456789");
+    auto *comprobar = child<QPushButton>("Command1");
+    comprobar->setFocus();
+    const WindowState before = WindowState::of(form.get(), fields());
+    BoxCloser closer;
+    closer.start(BoxCloser::Way(way));
+    QTest::keyClick(comprobar, Qt::Key_Space);
+
+    QCOMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen.first().text, QStringLiteral("Cuenta bancaria correcta"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(QApplication::topLevelWidgets(), QWidgetList{form.get()});
+    QCOMPARE(WindowState::of(form.get(), fields()), before);
+    QVERIFY(form->isVisible());
+}
+
+// Modal to the program, and a frame that offers closing only.
 void TestForm1::boxIsModal()
 {
     BoxCloser closer;
+    closer.start();
     QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
     QCOMPARE(closer.seen.size(), 1);
-    QVERIFY(closer.seen.first().applicationModal);
+    const auto &box = closer.seen.first();
+    QVERIFY(box.applicationModal);
+    // Customised, or X11 window managers give the frame every control they have.
+    QVERIFY(box.flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(box.flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(box.flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!box.flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// An assistive technology's press reaches a button past the box's modality;
+// while the box is up, neither button does anything.
+void TestForm1::buttonsWaitWhileTheBoxIsUp()
+{
+    fill("1234", "5678", "01", "0123456789");
+    auto press = [](QWidget *button) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    BoxCloser second; // a second box, should one open
+    QMessageBox *stillUp = nullptr;
+    BoxCloser closer;
+    closer.start(BoxCloser::Click, [&](QMessageBox *box) {
+        second.start(BoxCloser::Click, {}, box);
+        press(child<QPushButton>("Command1"));
+        press(child<QPushButton>("Command2"));
+        // The press is animated; give it time to land. Salir would end this loop too.
+        QEventLoop wait;
+        QTimer::singleShot(300, &wait, [&wait] { wait.exit(42); });
+        QCOMPARE(wait.exec(), 42);
+        stillUp = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QCOMPARE(stillUp, box);
+    });
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+
+    QCOMPARE(closer.seen.size(), 1);
+    QVERIFY(stillUp);
+    QVERIFY(second.seen.isEmpty());
+    QVERIFY(form->isVisible());
 }
 
 void TestForm1::thousandChecksLeaveNoTrace()
 {
     fill("2100", "0418", "99", "0200051332");
     const auto childrenBefore = form->findChildren<QObject *>().size();
-    BoxCloser closer;
 
-    for (int i = 0; i < 1000; ++i)
+    QString last;
+    for (int i = 0; i < 1000; ++i) {
+        BoxCloser closer;
+        closer.start();
         QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(closer.seen.size(), 1);
+        last = closer.seen.first().text;
+    }
 
-    QCOMPARE(closer.seen.size(), 1000);
-    QCOMPARE(closer.seen.last().text, QStringLiteral("Cuenta bancaria incorrecta: 45"));
+    QCOMPARE(last, QStringLiteral("Cuenta bancaria incorrecta: 45"));
     QCOMPARE(form->findChildren<QObject *>().size(), childrenBefore);
     QCOMPARE(QApplication::topLevelWidgets(), QWidgetList{form.get()});
     QCOMPARE(field("txtCtr")->text(), QStringLiteral("99"));
@@ -614,8 +985,11 @@ void TestForm1::ends()
         else
             form1->close();
     });
-    // Fails the test instead of hanging if the program would not end.
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    // Ends the loop, failing, if the program would not end; it dies with the test.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
 
     QCOMPARE(QApplication::exec(), 0);
 }

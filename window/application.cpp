@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
+#include "application.h"
+#include "version.h"
+
+#include <QIcon>
+#include <QSize>
+#include <QLibraryInfo>
+#include <QLocale>
+
+namespace {
+// QApplication keeps a reference to the argument count for its whole life.
+int programNameOnly = 1;
+} // namespace
+
+Application::Application(char **argv)
+    : QApplication(programNameOnly, argv)
+{
+    setApplicationVersion(QStringLiteral(NUMAREL_VERSION));
+    // Lets the desktop match the window to its menu entry and icon.
+    setDesktopFileName(QStringLiteral(NUMAREL_APP_ID));
+    // The installed theme's icon; the same one built in, run from the build tree.
+    QIcon builtIn;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        builtIn.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral(NUMAREL_APP_ID), builtIn));
+
+    // The program speaks only Spanish, so Qt's own texts (a field's context menu) do too.
+    if (qtTexts.load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTexts);
+}

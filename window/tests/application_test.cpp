@@ -1,0 +1,112 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
+// The program's start, as main() makes it: the application, then the window.
+
+#include "application.h"
+#include "form1.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <memory>
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestApplication(QString programName)
+        : program(std::move(programName))
+    {
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void takesNoCommandLine();
+    void namesItselfToTheDesktop();
+    void hasItsIcon();
+    void speaksSpanish();
+
+private:
+    QString program;
+    std::unique_ptr<Form1> form;
+};
+
+void TestApplication::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support )")));
+    form = std::make_unique<Form1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void TestApplication::cleanup()
+{
+    form.reset();
+}
+
+// main() below gives Qt's own options after the program's name; none of them
+// may change the window.
+void TestApplication::takesNoCommandLine()
+{
+    QCOMPARE(QCoreApplication::arguments(), QStringList{program});
+    QCOMPARE(form->size(), QSize(296, 254));
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QVERIFY(qApp->styleSheet().isEmpty());
+    QVERIFY(QApplication::style()->name().compare(QLatin1StringView("windows"), Qt::CaseInsensitive) != 0);
+}
+
+void TestApplication::namesItselfToTheDesktop()
+{
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(EXPECTED_APP_ID));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(EXPECTED_VERSION));
+}
+
+void TestApplication::hasItsIcon()
+{
+    const QIcon icon = form->windowIcon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 32, 48, 256})
+        QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+}
+
+// Qt's own texts, in a field's context menu, are Spanish for the whole run.
+void TestApplication::speaksSpanish()
+{
+    auto *field = form->findChild<QLineEdit *>(QStringLiteral("txtEnt"));
+    QVERIFY(field);
+    std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    QStringList entries;
+    for (const QAction *action : menu->actions())
+        entries << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    QVERIFY2(entries.contains(QStringLiteral("Deshacer")), qPrintable(entries.join(", ")));
+    QVERIFY2(entries.contains(QStringLiteral("Pegar")), qPrintable(entries.join(", ")));
+}
+
+int main(int argc, char *argv[])
+{
+    // A style sheet that would paint the window red, were it read.
+    QTemporaryFile styleSheet;
+    if (!styleSheet.open() || styleSheet.write("QWidget { background: red; }") < 0)
+        qFatal("cannot write a style sheet");
+    styleSheet.close();
+    const QByteArray sheetPath = styleSheet.fileName().toLocal8Bit();
+
+    char reverse[] = "-reverse", geometry[] = "-qwindowgeometry", size[] = "120x60", style[] = "-style",
+         windows[] = "windows", sheet[] = "-stylesheet";
+    char *commandLine[] = {argv[0], reverse, geometry, size, style, windows, sheet, const_cast<char *>(sheetPath.data()),
+                           nullptr};
+    Application app(commandLine);
+
+    TestApplication test(QString::fromLocal8Bit(argv[0]));
+    // The test's own options (a function to run, say) go to the test alone.
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "application_test.moc"
