@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Measures how long numarel takes from start to its window being mapped, beside a
-# bare Xlib program (xev) on the same X server, and numarel's peak memory.
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+#
+# Measures how long numarel takes from start to its window being mapped, and its
+# peak memory, beside a bare Xlib program (xev) and a plain Qt form with the same
+# widgets (the toolkit's floor), on the same X server.
 #     scripts/measure-start.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-20}
 scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --preset measure >/dev/null
+cmake --build --preset measure
 
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -noreset" sh -c "
-    build/release/window/bench/maptime $runs /usr/bin/xev
-    build/release/window/bench/maptime $runs build/release/window/numarel
+tools=build/measure/uitools
+uitools/session.sh x11 sh -c "
+    $tools/maptime $runs /usr/bin/xev
+    $tools/maptime $runs $tools/plainform
+    $tools/maptime $runs build/measure/window/numarel
 "

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Remakes the README's screenshots in docs/: numarel in a real X window (Xvfb at
-# 96 dpi, with the openbox window manager for the frames).
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+#
+# Remakes the README's screenshots in docs/ (or in the folder given): numarel in
+# a real window on X11 (with the openbox window manager, for the frames) and on
+# Wayland (weston).
+#     scripts/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+out=${1:-docs}
 scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --preset measure >/dev/null
+cmake --build --preset measure
 
-xvfb-run --auto-servernum --server-args="-screen 0 800x600x24 -dpi 96 -noreset" sh -c '
-    openbox & wm=$!
-    sleep 1
-    build/release/window/tools/screenshots build/release/window/numarel docs
-    kill $wm
-'
+for session in openbox wayland; do
+    uitools/session.sh $session build/measure/uitools/screenshots build/measure/window/numarel "$out"
+done

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+#
 # Installs what is missing, then builds and runs every test: the format check, the
 # debug build's tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a fuzz run of the account check.
+# a fuzz run of the account check, and one run of each script the README offers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +16,19 @@ for preset in dev asan fuzz; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+echo "== the README's scripts, once each"
+scripts/measure-start.sh 1
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+scripts/screenshots.sh "$shots"
+# The program starts from the run script: its window maps, then it is closed.
+uitools/session.sh x11 sh -c '
+    scripts/run.sh >/dev/null & run=$!
+    for _ in $(seq 1200); do
+        if xwininfo -root -tree | grep -q "\" Cuenta bancaria\""; then kill $run; exit 0; fi
+        sleep 0.1
+    done
+    echo "scripts/run.sh showed no window" >&2
+    exit 1'
+echo "README scripts ran"

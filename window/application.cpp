@@ -21,8 +21,9 @@ Application::Application(char **argv)
     // Lets the desktop match the window to its menu entry and icon.
     setDesktopFileName(QStringLiteral(NUMAREL_APP_ID));
     // The installed theme's icon; the same one built in, run from the build tree.
+    // Title bars and task switchers take their sizes from 16 to 64 pixels.
     QIcon builtIn;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    for (int size : {16, 24, 32, 48, 64})
         builtIn.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     setWindowIcon(QIcon::fromTheme(QStringLiteral(NUMAREL_APP_ID), builtIn));
 

@@ -7,6 +7,7 @@
 #include "check/ccc.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -56,8 +57,11 @@ bool fits(const QFont &font, const QString &text, const QRectF &box)
 void shrinkToFit(QWidget *control, const QString &caption, const QRectF &box)
 {
     QFont font = control->font();
-    while (!fits(font, caption, box) && font.pointSizeF() > 6)
+    if (fits(font, caption, box))
+        return;
+    do
         font.setPointSizeF(font.pointSizeF() - 0.5);
+    while (!fits(font, caption, box) && font.pointSizeF() > 6);
     control->setFont(font);
 }
 
@@ -183,6 +187,12 @@ void Form1::Command1_Click()
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
     box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    // Where Qt draws the frame itself (on Wayland under GNOME, for one), its title
+    // bar centres the caption and cuts it at the minimise and maximise buttons,
+    // which it draws whatever the flags say. A box as wide as the window shows the
+    // caption whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(twips(0, 0, 4440, 0).width(), 0), grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 

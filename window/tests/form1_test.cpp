@@ -40,6 +40,7 @@ public:
         QMessageBox::ButtonRole role = QMessageBox::InvalidRole;
         bool applicationModal = false;
         Qt::WindowFlags flags;
+        int width = 0;
     };
 
     // whileUp, if given, runs while the box is up, before it is closed; a box
@@ -69,6 +70,7 @@ protected:
         s.icon = box->icon();
         s.applicationModal = box->windowModality() == Qt::ApplicationModal;
         s.flags = box->windowFlags();
+        s.width = box->width();
         const auto buttons = box->buttons();
         for (auto *button : buttons)
             s.buttons << button->text();
@@ -893,6 +895,9 @@ void TestForm1::boxIsModal()
     QVERIFY(box.flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!box.flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Where Qt draws the frame, it centres the caption between buttons it always
+    // draws: a box as wide as the window shows the caption whole.
+    QVERIFY(box.width >= form->width());
 }
 
 // An assistive technology's press reaches a button past the box's modality;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
 // Starts a program again and again and reports how long its first window takes
 // to map, and the program's peak memory. Run on an otherwise idle X server.
 //
@@ -30,7 +33,7 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         XSession x;
         const auto start = std::chrono::steady_clock::now();
-        const XWindow window = x.launch(command, XSession::Output::Dropped);
+        const XWindow window = x.launch(command, Program::Output::Dropped);
         const auto mapped = std::chrono::steady_clock::now();
         if (!window) {
             std::fprintf(stderr, "%s mapped no window\n", command[0].c_str());
@@ -42,9 +45,9 @@ int main(int argc, char **argv)
         std::this_thread::sleep_for(300ms);
         x.requestClose(window);
         rusage usage{};
-        if (!x.waitForExit(2s, &usage)) {
-            kill(x.pid(), SIGTERM);
-            x.waitForExit(2s, &usage);
+        if (!x.program().waitForExit(2s, &usage)) {
+            kill(x.program().pid(), SIGTERM);
+            x.program().waitForExit(2s, &usage);
         }
         peakKiB = std::max(peakKiB, usage.ru_maxrss);
     }

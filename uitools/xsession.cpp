@@ -1,26 +1,27 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
 #include "xsession.h"
 
-#include <X11/Xlib.h>
-
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+extern "C" {
+#include <xdo.h>
+}
 
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
+#include <regex>
 #include <stdexcept>
-#include <string_view>
-#include <sys/resource.h>
 #include <sys/select.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// Each key press waits this long, as a fast typist's would (microseconds).
+constexpr useconds_t keyDelay = 12000;
 
 // Waits up to the deadline for an event on the display's connection.
 bool waitForEvent(Display *dpy, Clock::time_point deadline)
@@ -39,6 +40,25 @@ bool waitForEvent(Display *dpy, Clock::time_point deadline)
     return true;
 }
 
+// A window property of 32-bit items, as Xlib returns them (in longs).
+std::vector<unsigned long> property(Display *dpy, Window window, const char *name)
+{
+    Atom type;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, name, False), 0, 1 << 20, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto *longs = reinterpret_cast<const unsigned long *>(data);
+        items.assign(longs, longs + count);
+    }
+    if (data)
+        XFree(data);
+    return items;
+}
+
 } // namespace
 
 XSession::XSession()
@@ -46,39 +66,24 @@ XSession::XSession()
 {
     if (!dpy)
         throw std::runtime_error("cannot open the X display");
-    int event, error, major, minor;
-    if (!XTestQueryExtension(dpy, &event, &error, &major, &minor))
-        throw std::runtime_error("the X server has no XTest extension");
+    driver = xdo_new_with_opened_display(dpy, nullptr, 0);
+    if (!driver)
+        throw std::runtime_error("libxdo cannot use the X display");
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     XSync(dpy, False);
 }
 
 XSession::~XSession()
 {
-    if (child > 0 && !waitForExit(0ms)) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
+    started.reset();
+    xdo_free(driver);
     XCloseDisplay(dpy);
 }
 
-XWindow XSession::launch(const std::vector<std::string> &argv, Output output,
+XWindow XSession::launch(const std::vector<std::string> &argv, Program::Output output,
                          std::chrono::milliseconds timeout)
 {
-    child = fork();
-    if (child == 0) {
-        if (output == Output::Dropped) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        }
-        std::vector<char *> args;
-        for (const auto &arg : argv)
-            args.push_back(const_cast<char *>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
+    started = std::make_unique<Program>(argv, output);
     return waitForMap(timeout);
 }
 
@@ -107,52 +112,42 @@ bool XSession::waitForUnmap(XWindow window, std::chrono::milliseconds timeout)
     return false;
 }
 
-std::optional<int> XSession::waitForExit(std::chrono::milliseconds timeout, rusage *usage)
+XWindow XSession::waitForWindow(const std::string &wanted, std::chrono::milliseconds timeout)
 {
+    // libxdo matches names by regular expression.
+    const std::string pattern = "^" + std::regex_replace(wanted, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "$";
+    xdo_search_t search{};
+    search.winname = pattern.c_str();
+    search.max_depth = -1;
+    search.only_visible = 1;
+    search.require = xdo_search::SEARCH_ALL;
+    search.searchmask = SEARCH_NAME | SEARCH_ONLYVISIBLE;
+    search.limit = 1;
     const auto deadline = Clock::now() + timeout;
     do {
-        int status = 0;
-        if (wait4(child, &status, WNOHANG, usage) == child) {
-            child = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(10ms);
+        Window *found = nullptr;
+        unsigned int count = 0;
+        xdo_search_windows(driver, &search, &found, &count);
+        const XWindow window = count ? found[0] : 0;
+        free(found);
+        // The name is matched on WM_NAME or _NET_WM_NAME; the title must be exact.
+        if (window && title(window) == wanted)
+            return window;
+        std::this_thread::sleep_for(20ms);
     } while (Clock::now() < deadline);
-    return std::nullopt;
+    return 0;
 }
 
 std::string XSession::title(XWindow window) const
 {
-    XTextProperty property;
+    unsigned char *name = nullptr;
+    int length = 0, type = 0;
     std::string text;
-    const Atom netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
-    if (XGetTextProperty(dpy, window, &property, netWmName) && property.value) {
-        text.assign(reinterpret_cast<const char *>(property.value), property.nitems);
-        XFree(property.value);
+    if (xdo_get_window_name(driver, window, &name, &length, &type) == XDO_SUCCESS && name) {
+        text.assign(reinterpret_cast<const char *>(name), static_cast<std::size_t>(length));
+        XFree(name);
     }
     return text;
-}
-
-XWindow XSession::findWindow(const std::string &wanted) const
-{
-    std::vector<Window> pending{DefaultRootWindow(dpy)};
-    while (!pending.empty()) {
-        const Window window = pending.back();
-        pending.pop_back();
-        XWindowAttributes attributes{};
-        if (window != DefaultRootWindow(dpy) &&
-            (!XGetWindowAttributes(dpy, window, &attributes) || attributes.map_state != IsViewable))
-            continue;
-        if (title(window) == wanted)
-            return window;
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(dpy, window, &root, &parent, &children, &count) && children) {
-            pending.insert(pending.end(), children, children + count);
-            XFree(children);
-        }
-    }
-    return 0;
 }
 
 XWindow XSession::transientFor(XWindow window) const
@@ -164,9 +159,9 @@ XWindow XSession::transientFor(XWindow window) const
 
 XSize XSession::size(XWindow window) const
 {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(dpy, window, &attributes);
-    return {attributes.width, attributes.height};
+    unsigned int width = 0, height = 0;
+    xdo_get_window_size(driver, window, &width, &height);
+    return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 bool XSession::asksForPosition(XWindow window) const
@@ -177,57 +172,65 @@ bool XSession::asksForPosition(XWindow window) const
     return hints.flags & (USPosition | PPosition);
 }
 
+FrameControls XSession::frameControls(XWindow window) const
+{
+    // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+    enum : unsigned long { HasFunctions = 1, FuncAll = 1, FuncMinimize = 8, FuncMaximize = 16, FuncClose = 32 };
+    const auto hints = property(dpy, window, "_MOTIF_WM_HINTS");
+    if (hints.size() < 2 || !(hints[0] & HasFunctions))
+        return {};
+    // With FuncAll set, the other bits name what is taken away.
+    const bool all = hints[1] & FuncAll;
+    auto offers = [&](unsigned long function) { return all != bool(hints[1] & function); };
+    return {offers(FuncMinimize), offers(FuncMaximize), offers(FuncClose)};
+}
+
+std::vector<XSize> XSession::icons(XWindow window) const
+{
+    // _NET_WM_ICON: width, height and width * height pixels, for each size.
+    const auto data = property(dpy, window, "_NET_WM_ICON");
+    std::vector<XSize> sizes;
+    for (std::size_t i = 0; i + 2 <= data.size();) {
+        const XSize icon{static_cast<int>(data[i]), static_cast<int>(data[i + 1])};
+        i += 2 + static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
+        if (i > data.size())
+            break;
+        sizes.push_back(icon);
+    }
+    return sizes;
+}
+
 void XSession::resize(XWindow window, int width, int height)
 {
-    XResizeWindow(dpy, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    xdo_set_window_size(driver, window, width, height, 0);
     sync();
 }
 
 void XSession::focus(XWindow window)
 {
     // What a window manager does when the user activates a window.
-    XRaiseWindow(dpy, window);
-    XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
+    xdo_raise_window(driver, window);
+    xdo_focus_window(driver, window);
     sync();
 }
 
 void XSession::key(const std::string &keys)
 {
-    std::vector<KeyCode> modifiers;
-    std::string name = keys;
-    using Modifier = std::pair<std::string_view, KeySym>;
-    for (const auto &[prefix, keysym] : {Modifier{"ctrl+", XK_Control_L}, Modifier{"shift+", XK_Shift_L}}) {
-        if (name.starts_with(prefix)) {
-            modifiers.push_back(XKeysymToKeycode(dpy, keysym));
-            name.erase(0, prefix.size());
-        }
-    }
-    const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(name.c_str()));
-    if (!code)
-        throw std::runtime_error("no key for " + name);
-    for (auto modifier : modifiers)
-        XTestFakeKeyEvent(dpy, modifier, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
-    for (auto modifier : modifiers)
-        XTestFakeKeyEvent(dpy, modifier, False, CurrentTime);
+    if (xdo_send_keysequence_window(driver, CURRENTWINDOW, keys.c_str(), keyDelay) != XDO_SUCCESS)
+        throw std::runtime_error("no keys for " + keys);
     sync();
 }
 
-void XSession::type(const std::string &ascii)
+void XSession::type(const std::string &text)
 {
-    for (char c : ascii)
-        key(c == ' ' ? std::string("space") : std::string(1, c));
+    xdo_enter_text_window(driver, CURRENTWINDOW, text.c_str(), keyDelay);
+    sync();
 }
 
 void XSession::click(XWindow window, int x, int y)
 {
-    Window unused;
-    int rootX = 0, rootY = 0;
-    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, y, &rootX, &rootY, &unused);
-    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(dpy, Button1, True, CurrentTime);
-    XTestFakeButtonEvent(dpy, Button1, False, CurrentTime);
+    xdo_move_mouse_relative_to_window(driver, window, x, y);
+    xdo_click_window(driver, CURRENTWINDOW, 1);
     sync();
 }
 
