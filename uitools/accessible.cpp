@@ -64,13 +64,11 @@ template<typename Find> Accessible waitFor(Find find, std::chrono::milliseconds 
 
 Accessible::Accessible(AtspiAccessible *adopted)
     : object(adopted)
-{
-}
+{ }
 
 Accessible::Accessible(const Accessible &other)
     : object(other.object ? static_cast<AtspiAccessible *>(g_object_ref(other.object)) : nullptr)
-{
-}
+{ }
 
 Accessible &Accessible::operator=(const Accessible &other)
 {
@@ -175,7 +173,8 @@ std::string Accessible::text() const
 
 bool Accessible::setText(const std::string &text)
 {
-    const Ref<AtspiEditableText> editable(object ? atspi_accessible_get_editable_text_iface(object) : nullptr);
+    const Ref<AtspiEditableText> editable(object ? atspi_accessible_get_editable_text_iface(object)
+                                                 : nullptr);
     return editable && atspi_editable_text_set_text_contents(editable.get(), text.c_str(), nullptr);
 }
 

@@ -86,7 +86,8 @@ int main(int argc, char **argv)
 
     if (!std::getenv("DISPLAY")) {
         Program numarel({argv[1]});
-        const Accessible app = need(Accessible::application("numarel", 10s), "numarel on the accessibility bus");
+        const Accessible app =
+            need(Accessible::application("numarel", 10s), "numarel on the accessibility bus");
         const Accessible window = fill(app);
         shootWayland(outdir + "/wayland.png");
         need(window.find("push button", "Comprobar"), "Comprobar").press();

@@ -115,7 +115,8 @@ bool XSession::waitForUnmap(XWindow window, std::chrono::milliseconds timeout)
 XWindow XSession::waitForWindow(const std::string &wanted, std::chrono::milliseconds timeout)
 {
     // libxdo matches names by regular expression.
-    const std::string pattern = "^" + std::regex_replace(wanted, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "$";
+    const std::string pattern =
+        "^" + std::regex_replace(wanted, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "$";
     xdo_search_t search{};
     search.winname = pattern.c_str();
     search.max_depth = -1;
@@ -175,7 +176,13 @@ bool XSession::asksForPosition(XWindow window) const
 FrameControls XSession::frameControls(XWindow window) const
 {
     // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
-    enum : unsigned long { HasFunctions = 1, FuncAll = 1, FuncMinimize = 8, FuncMaximize = 16, FuncClose = 32 };
+    enum : unsigned long {
+        HasFunctions = 1,
+        FuncAll = 1,
+        FuncMinimize = 8,
+        FuncMaximize = 16,
+        FuncClose = 32
+    };
     const auto hints = property(dpy, window, "_MOTIF_WM_HINTS");
     if (hints.size() < 2 || !(hints[0] & HasFunctions))
         return {};

@@ -5,9 +5,9 @@
 #include "version.h"
 
 #include <QIcon>
-#include <QSize>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSize>
 
 namespace {
 // QApplication keeps a reference to the argument count for its whole life.

@@ -32,8 +32,9 @@ QFont msSansSerif(qreal pointSize)
 {
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Nimbus Sans L"), QStringLiteral("Helvetica"), QStringLiteral("Arial")});
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Sans L"),
+                      QStringLiteral("Helvetica"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Normal);
@@ -49,7 +50,7 @@ bool fits(const QFont &font, const QString &text, const QRectF &box)
     const QRectF ink = metrics.tightBoundingRect(text);
     const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
     return metrics.horizontalAdvance(text) <= box.width() - 1 && baseline + ink.top() >= box.top() &&
-           baseline + ink.bottom() <= box.bottom() + 1;
+        baseline + ink.bottom() <= box.bottom() + 1;
 }
 
 // Where a machine lacks the fonts above, its substitute may be wider: the caption
@@ -184,15 +185,16 @@ void Form1::Command1_Click()
     // A frame that offers only closing: no minimise or maximise box.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Numarel"), QString::fromStdU16String(mensaje),
                     QMessageBox::NoButton, this,
-                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowCloseButtonHint);
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     // Where Qt draws the frame itself (on Wayland under GNOME, for one), its title
     // bar centres the caption and cuts it at the minimise and maximise buttons,
     // which it draws whatever the flags say. A box as wide as the window shows the
     // caption whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addItem(new QSpacerItem(twips(0, 0, 4440, 0).width(), 0), grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(twips(0, 0, 4440, 0).width(), 0), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     box.exec();
 }
 

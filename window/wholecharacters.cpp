@@ -124,7 +124,8 @@ protected:
         }
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
-            if (drop->source() == field || !drop->mimeData()->hasText() || !splits(field, drop->mimeData()->text()))
+            if (drop->source() == field || !drop->mimeData()->hasText() ||
+                !splits(field, drop->mimeData()->text()))
                 return false;
             field->deselect();
             field->setCursorPosition(field->cursorPositionAt(drop->position().toPoint()));

@@ -21,8 +21,7 @@ class TestApplication : public QObject
 public:
     explicit TestApplication(QString programName)
         : program(std::move(programName))
-    {
-    }
+    { }
 
 private slots:
     void init();
@@ -100,7 +99,8 @@ int main(int argc, char *argv[])
 
     char reverse[] = "-reverse", geometry[] = "-qwindowgeometry", size[] = "120x60", style[] = "-style",
          windows[] = "windows", sheet[] = "-stylesheet";
-    char *commandLine[] = {argv[0], reverse, geometry, size, style, windows, sheet, const_cast<char *>(sheetPath.data()),
+    char *commandLine[] = {argv[0], reverse, geometry, size,
+                           style,   windows, sheet,    const_cast<char *>(sheetPath.data()),
                            nullptr};
     Application app(commandLine);
 

@@ -134,7 +134,8 @@ struct WindowState {
 namespace QTest {
 template<> char *toString(const WindowState &state)
 {
-    QString text = QStringLiteral("focus %1").arg(state.focus ? state.focus->objectName() : QStringLiteral("none"));
+    QString text =
+        QStringLiteral("focus %1").arg(state.focus ? state.focus->objectName() : QStringLiteral("none"));
     for (const auto &f : state.fields)
         text += QStringLiteral("; \"%1\" cursor %2, selected \"%3\" at %4, undo %5, redo %6")
                     .arg(f.text)
@@ -335,10 +336,10 @@ void TestForm1::fonts()
 {
     // Fonts drawn to the widths of MS Sans Serif, under the names systems give them.
     const QStringList sameWidths{"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
-                                 "Nimbus Sans", "Nimbus Sans L", "Helvetica", "Arial"};
+                                 "Nimbus Sans",   "Nimbus Sans L",        "Helvetica",       "Arial"};
     const QStringList installed = QFontDatabase::families();
-    const bool anyInstalled =
-        std::any_of(sameWidths.begin(), sameWidths.end(), [&](const QString &f) { return installed.contains(f); });
+    const bool anyInstalled = std::any_of(sameWidths.begin(), sameWidths.end(),
+                                          [&](const QString &f) { return installed.contains(f); });
     for (auto *widget : allControls()) {
         const QFont font = widget->font();
         const qreal points = widget->objectName() == "Label2" ? 13.5 : 12;
@@ -356,8 +357,10 @@ void TestForm1::fonts()
         // What is drawn is one of those where there is one, not some unrelated fallback.
         const QFontInfo drawn(font);
         if (anyInstalled)
-            QVERIFY2(sameWidths.contains(drawn.family()), qPrintable(widget->objectName() + " is drawn in " + drawn.family()));
-        QVERIFY2(drawn.styleHint() != QFont::Serif, qPrintable(widget->objectName() + " is drawn in " + drawn.family()));
+            QVERIFY2(sameWidths.contains(drawn.family()),
+                     qPrintable(widget->objectName() + " is drawn in " + drawn.family()));
+        QVERIFY2(drawn.styleHint() != QFont::Serif,
+                 qPrintable(widget->objectName() + " is drawn in " + drawn.family()));
     }
 }
 
@@ -579,30 +582,49 @@ void TestForm1::undoRestoresWhatAnEditCut_data()
 
     const QString emoji = u"\U0001F600"_qs;
     QTest::newRow("emoji pasted over a digit of a full field")
-        << "txtEnt" << "1234" << 1 << 1 << int(PasteKey) << emoji << "134" << "1234";
-    QTest::newRow("emoji pasted with one unit left")
-        << "txtCtr" << "1" << 0 << 0 << int(PasteKey) << emoji << "1" << "";
+        << "txtEnt"
+        << "1234" << 1 << 1 << int(PasteKey) << emoji << "134"
+        << "1234";
+    QTest::newRow("emoji pasted with one unit left") << "txtCtr"
+                                                     << "1" << 0 << 0 << int(PasteKey) << emoji << "1"
+                                                     << "";
     QTest::newRow("digit and emoji pasted where the digit fits")
-        << "txtEnt" << "12" << 0 << 0 << int(PasteKey) << "3" + emoji << "123" << "12";
+        << "txtEnt"
+        << "12" << 0 << 0 << int(PasteKey) << "3" + emoji << "123"
+        << "12";
     QTest::newRow("emoji pasted from the context menu")
-        << "txtEnt" << "1234" << 1 << 1 << int(MenuPaste) << emoji << "134" << "1234";
+        << "txtEnt"
+        << "1234" << 1 << 1 << int(MenuPaste) << emoji << "134"
+        << "1234";
     QTest::newRow("digit and emoji pasted from the context menu")
-        << "txtOfi" << "12" << 0 << 0 << int(MenuPaste) << "3" + emoji << "123" << "12";
-    QTest::newRow("emoji typed with one unit left")
-        << "txtCtr" << "1" << 0 << 0 << int(TypedKey) << emoji << "1" << "";
+        << "txtOfi"
+        << "12" << 0 << 0 << int(MenuPaste) << "3" + emoji << "123"
+        << "12";
+    QTest::newRow("emoji typed with one unit left") << "txtCtr"
+                                                    << "1" << 0 << 0 << int(TypedKey) << emoji << "1"
+                                                    << "";
     QTest::newRow("emoji typed over a digit of a full field")
-        << "txtEnt" << "1234" << 3 << 1 << int(TypedKey) << emoji << "123" << "1234";
+        << "txtEnt"
+        << "1234" << 3 << 1 << int(TypedKey) << emoji << "123"
+        << "1234";
     QTest::newRow("emoji from an input method with one unit left")
-        << "txtCtr" << "1" << 0 << 0 << int(InputMethod) << emoji << "1" << "";
-    QTest::newRow("emoji dropped with one unit left")
-        << "txtCtr" << "1" << 0 << 0 << int(Drop) << emoji << "1" << "";
+        << "txtCtr"
+        << "1" << 0 << 0 << int(InputMethod) << emoji << "1"
+        << "";
+    QTest::newRow("emoji dropped with one unit left") << "txtCtr"
+                                                      << "1" << 0 << 0 << int(Drop) << emoji << "1"
+                                                      << "";
     QTest::newRow("digit and emoji dropped where the digit fits")
-        << "txtCta" << "12345678" << 0 << 0 << int(Drop) << "9" + emoji << "123456789" << "12345678";
+        << "txtCta"
+        << "12345678" << 0 << 0 << int(Drop) << "9" + emoji << "123456789"
+        << "12345678";
     // What fits whole is the field's own business, with its own undo.
-    QTest::newRow("emoji pasted where it fits")
-        << "txtCtr" << "" << 0 << 0 << int(PasteKey) << emoji << emoji << "";
-    QTest::newRow("long paste cut between digits")
-        << "txtOfi" << "1" << 0 << 0 << int(PasteKey) << "23456" << "1234" << "1";
+    QTest::newRow("emoji pasted where it fits") << "txtCtr"
+                                                << "" << 0 << 0 << int(PasteKey) << emoji << emoji << "";
+    QTest::newRow("long paste cut between digits") << "txtOfi"
+                                                   << "1" << 0 << 0 << int(PasteKey) << "23456"
+                                                   << "1234"
+                                                   << "1";
 }
 
 // An edit that does not fit leaves no half character, and one Ctrl+Z undoes it.
@@ -731,7 +753,8 @@ void TestForm1::enterPressesTheFocusedButton()
 
     auto *salir = child<QPushButton>("Command2");
     salir->setFocus();
-    QTimer::singleShot(0, salir, [salir, key, modifiers] { QTest::keyClick(salir, Qt::Key(key), modifiers); });
+    QTimer::singleShot(0, salir,
+                       [salir, key, modifiers] { QTest::keyClick(salir, Qt::Key(key), modifiers); });
     QTimer watchdog; // ends the loop, failing, if the program would not end
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });

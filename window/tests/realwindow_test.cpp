@@ -129,11 +129,12 @@ TEST_P(ScreenReaderChecks, ReadsTheMessageInTheBox)
 
 INSTANTIATE_TEST_SUITE_P(
     , ScreenReaderChecks,
-    testing::Values(
-        Check{"Right", {"1234", "5678", "01", "0123456789"}, "Cuenta bancaria correcta"},
-        Check{"Wrong", {"1234", "5678", "10", "0123456789"}, "Cuenta bancaria incorrecta: 01"},
-        Check{"Malformed", {"1234", "56b8", "01", "0123456789"}, "El código de la oficina debe tener 4 dígitos"},
-        Check{"Empty", {"", "", "", ""}, "El código de la entidad debe tener 4 dígitos"}),
+    testing::Values(Check{"Right", {"1234", "5678", "01", "0123456789"}, "Cuenta bancaria correcta"},
+                    Check{"Wrong", {"1234", "5678", "10", "0123456789"}, "Cuenta bancaria incorrecta: 01"},
+                    Check{"Malformed",
+                          {"1234", "56b8", "01", "0123456789"},
+                          "El código de la oficina debe tener 4 dígitos"},
+                    Check{"Empty", {"", "", "", ""}, "El código de la entidad debe tener 4 dígitos"}),
     [](const testing::TestParamInfo<Check> &row) { return row.param.name; });
 
 // A screen reader's press reaches a button past the box's modality: neither
