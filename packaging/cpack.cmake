@@ -10,7 +10,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The first line of the description is the summary above.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Numarel comprueba un código cuenta cliente (CCC) español de 20 dígitos: el
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Numarel comprueba un código cuenta cliente (CCC) español de 20 dígitos: el
 código de la entidad, el de la oficina, los dos dígitos de control y el número
 de la cuenta. Dice qué parte está mal escrita, que la cuenta es correcta, o qué
 dígitos de control debería tener.")

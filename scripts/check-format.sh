@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Fails when a C++ source differs from what clang-format makes of it.
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+#
+# Fails when a C++ source differs from what clang-format makes of it, or a CMake
+# file from what cmake-format makes of it (.clang-format, .cmake-format.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 --no-run-if-empty clang-format --dry-run --Werror
+git ls-files -z -- CMakeLists.txt '*/CMakeLists.txt' '*.cmake' | xargs -0 --no-run-if-empty cmake-format --check
 echo "Format check passed"

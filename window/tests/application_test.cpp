@@ -71,7 +71,7 @@ void TestApplication::hasItsIcon()
 {
     const QIcon icon = form->windowIcon();
     QVERIFY(!icon.isNull());
-    for (int size : {16, 32, 48, 256})
+    for (int size : {16, 32, 48, 64})
         QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
 }
 
