@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
 #include "check/ccc.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
 // Checking a Spanish bank account code, the Código Cuenta Cliente (CCC).
 //
 // A CCC has 20 digits in four parts:

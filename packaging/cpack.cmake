@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+
 # The Debian package: `cpack --preset release` in the source folder.
 set(CPACK_PACKAGE_NAME numarel)
 set(CPACK_PACKAGE_VENDOR Numarel)

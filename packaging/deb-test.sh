@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
 # The Debian package builds, with the project's version, dependencies computed
 # from the binary plus those loaded at run time, and the installed files.
 #     deb-test.sh BUILD_DIR VERSION APP_ID

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
 # A staged install holds the program, its desktop entry, icon and AppStream
 # metadata, and the validators accept them.
 #     install-test.sh BUILD_DIR APP_ID

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the release configuration and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages listed in debian-packages.txt that are not installed yet.
 set -euo pipefail
 

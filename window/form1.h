@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
 #ifndef FORM1_H
 #define FORM1_H
 

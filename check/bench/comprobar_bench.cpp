@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
 // Cost of one check, in time and in heap allocations per call.
 
 #include "check/ccc.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes Comprobar() with four arbitrary UTF-16 texts and checks properties that
 // hold for every input, without computing the check digits a second way.
 
