@@ -7,6 +7,9 @@ set(CPACK_PACKAGE_VENDOR Numarel)
 set(CPACK_PACKAGE_CONTACT "Numarel developers <dev@numarel.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Plain strip keeps the .comment section (the compilers' version strings) that
+# Debian's dh_strip would remove: lintian's info tag binary-has-unneeded-section
+# stays for it.
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_GENERATOR DEB)
 
@@ -22,7 +25,12 @@ dígitos de control debería tener.")
 # platform plugins, and the font that stands in for MS Sans Serif.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
-# Qt's own texts (a field's context menu) in Spanish.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Qt's own texts (a field's context menu) in Spanish, and Wayland, where GNOME
+# and KDE Plasma run the program natively.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
+
+# The package's file times are the last commit's (see cpack-times.cmake).
+set(CPACK_NUMAREL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-times.cmake)
 
 include(CPack)

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
-# The Debian package builds, with the project's version, dependencies computed
-# from the binary plus those loaded at run time, and the installed files.
+#
+# The Debian package of a release build: its fields, its dependencies (those the
+# binary needs and those loaded at run time, and nothing a user must not get),
+# its files, the hardening of its binary, and what lintian says of it.
 #     deb-test.sh BUILD_DIR VERSION APP_ID
 set -euo pipefail
 build=$1
 version=$2
 id=$3
 out=$build/deb
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
 
 rm -rf "$out"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >/dev/null
@@ -25,14 +30,43 @@ depends=$(field Depends)
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 qt6-qpa-plugins fonts-liberation; do
     [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"
 done
+# Sanitizer runtimes and the developer tools' libraries belong to test builds only.
+for unwanted in libasan libubsan liblsan libtsan libgtest libbenchmark libxdo libatspi libxtst; do
+    [[ " $depends" != *" $unwanted"* ]] || fail "Depends has $unwanted: $depends"
+done
+[[ "$(field Recommends)" == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland"
 
 files=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for f in ./usr/bin/numarel \
-         ./usr/share/applications/$id.desktop \
-         ./usr/share/metainfo/$id.metainfo.xml \
-         ./usr/share/icons/hicolor/scalable/apps/$id.svg; do
+    ./usr/share/applications/$id.desktop \
+    ./usr/share/metainfo/$id.metainfo.xml \
+    ./usr/share/icons/hicolor/scalable/apps/$id.svg \
+    ./usr/share/icons/hicolor/48x48/apps/$id.png \
+    ./usr/share/doc/numarel/copyright \
+    ./usr/share/doc/numarel/changelog.gz \
+    ./usr/share/man/man1/numarel.1.gz \
+    ./usr/share/man/es/man1/numarel.1.gz; do
     grep -qx -- "$f" <<<"$files" || fail "package lacks $f"
 done
+
+unpacked=$out/unpacked
+dpkg-deb --extract "$deb" "$unpacked"
+binary=$unpacked/usr/bin/numarel
+file "$binary" | grep -q ", stripped" || fail "the binary is not stripped"
+# The hardening that Debian's own binaries have; fortify, stack clash and
+# control flow depend on what the code happens to use, and are not asked here.
+hardening-check "$binary" >"$out/hardening.txt" || true
+cat "$out/hardening.txt"
+for line in "Position Independent Executable: yes" "Stack protected: yes" "Read-only relocations: yes" \
+    "Immediate binding: yes"; do
+    grep -q "$line" "$out/hardening.txt" || fail "hardening-check: not \"$line\""
+done
+zcat "$unpacked/usr/share/doc/numarel/changelog.gz" | grep -q "^numarel ($version)" ||
+    fail "the changelog has no entry for $version"
+
+# No error or warning; what remains is explained beside the setting that causes it.
+lintian --pedantic --display-info --display-experimental "$deb" | tee "$out/lintian.txt"
+! grep -E '^[EW]: ' "$out/lintian.txt" || fail "lintian reports errors or warnings"
 
 echo "Depends: $depends"
 echo "Installed-Size: $(field Installed-Size) KiB"

@@ -3,10 +3,11 @@
 # SPDX-License-Identifier: MIT
 # A staged install holds the program, its desktop entry, icon and AppStream
 # metadata, and the validators accept them.
-#     install-test.sh BUILD_DIR APP_ID
+#     install-test.sh BUILD_DIR VERSION APP_ID
 set -euo pipefail
 build=$1
-id=$2
+version=$2
+id=$3
 stage=$build/stage
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -30,7 +31,9 @@ grep -qx "Exec=numarel" "$desktop" || fail "entry does not start numarel"
 grep -qx "Icon=$id" "$desktop" || fail "entry does not name the icon $id"
 grep -qx "Comment=Comprueba los dígitos de control de un código cuenta cliente" "$desktop" ||
     fail "entry's comment is not the Spanish one"
-grep -q "<release version=\"1.00\"" "$metainfo" || fail "metadata has no release 1.00"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metadata has no release $version"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metadata does not say MIT"
+man -l "$stage/share/man/man1/numarel.1.gz" | grep -q "takes no options" || fail "the manual page does not read"
 grep -q "<summary>Comprueba códigos de cuenta bancaria españoles</summary>" "$metainfo" ||
     fail "metadata's summary is not the Spanish one"
 head -c 200 "$icon" | grep -q "<svg" || fail "icon is not SVG"
