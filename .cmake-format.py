@@ -15,3 +15,12 @@ with section("format"):
 
 with section("markup"):
     enable_markup = False
+
+with section("parse"):
+    # Qt's commands, so that their keywords are laid out as CMake's own are.
+    additional_commands = {
+        "qt_add_resources": {
+            "pargs": {"nargs": 2},
+            "kwargs": {"PREFIX": 1, "BASE": 1, "OPTIONS": "+", "FILES": "+"},
+        },
+    }

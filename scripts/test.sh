@@ -2,20 +2,26 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
 #
-# Installs what is missing, then builds and runs every test: the format check, the
-# debug build's tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# a fuzz run of the account check, and one run of each script the README offers.
+# Installs what is missing, then builds and runs every test: the format and licence
+# checks, the debug build's tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a fuzz run of the account check, the release build's
+# tests with those of its Debian package, the package's reproducibility, and one run
+# of each script the README offers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 scripts/check-format.sh
-for preset in dev asan fuzz; do
+reuse lint
+for preset in dev asan fuzz package; do
     echo "== $preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+echo "== reproducible package"
+scripts/reproducible.sh
 
 echo "== the README's scripts, once each"
 scripts/measure-start.sh 1
