@@ -20,12 +20,14 @@ Application::Application(char **argv)
     setApplicationVersion(QStringLiteral(NUMAREL_VERSION));
     // Lets the desktop match the window to its menu entry and icon.
     setDesktopFileName(QStringLiteral(NUMAREL_APP_ID));
-    // The installed theme's icon; the same one built in, run from the build tree.
-    // Title bars and task switchers take their sizes from 16 to 64 pixels.
-    QIcon builtIn;
+    // The icon for title bars and task switchers, built in at the sizes they use.
+    // Menus and docks find the installed one through the desktop file name; a
+    // theme lookup here, with its largest sizes, would cost more start-up time
+    // than the rest of the program's own start.
+    QIcon icon;
     for (int size : {16, 24, 32, 48, 64})
-        builtIn.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral(NUMAREL_APP_ID), builtIn));
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 
     // The program speaks only Spanish, so Qt's own texts (a field's context menu) do too.
     if (qtTexts.load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
