@@ -15,7 +15,8 @@ cmake --preset measure >/dev/null
 cmake --build --preset measure
 
 tools=build/measure/uitools
-uitools/session.sh x11 sh -c "
+# As on a desktop where no screen reader has switched the accessibility bus on.
+NUMAREL_SESSION_ACCESSIBILITY=off uitools/session.sh x11 sh -c "
     $tools/maptime $runs /usr/bin/xev
     $tools/maptime $runs $tools/plainform
     $tools/maptime $runs build/measure/window/numarel

@@ -12,8 +12,9 @@
 #            display to fall back on; Qt chooses Wayland itself, as on GNOME or KDE
 #
 # Each session has a private D-Bus session bus with the accessibility bus switched
-# on, as a screen reader switches it on, and a runtime folder of its own. The
-# screen is 1024 x 768 at 96 dpi. Everything it starts ends with it.
+# on, as a screen reader switches it on (NUMAREL_SESSION_ACCESSIBILITY=off leaves
+# it off), and a runtime folder of its own. The screen is 1024 x 768 at 96 dpi.
+# Everything it starts ends with it.
 set -euo pipefail
 
 kind=$1
