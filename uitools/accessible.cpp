@@ -201,9 +201,3 @@ Extents Accessible::extents() const
         atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, nullptr));
     return rect ? Extents{rect->x, rect->y, rect->width, rect->height} : Extents{};
 }
-
-bool Accessible::focused() const
-{
-    const Ref<AtspiStateSet> states(object ? atspi_accessible_get_state_set(object) : nullptr);
-    return states && atspi_state_set_contains(states.get(), ATSPI_STATE_FOCUSED);
-}

@@ -58,7 +58,6 @@ public:
     // Does what a press of the object does (a button's click); false if it has no such action.
     bool press();
     Extents extents() const;
-    bool focused() const;
 
 private:
     _AtspiAccessible *object = nullptr;

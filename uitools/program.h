@@ -27,7 +27,6 @@ public:
     // Its exit status if it ends within timeout (128 + the signal if one ended it);
     // usage, if given, receives its resource use, peak memory among it.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout, rusage *usage = nullptr);
-    bool running() { return !waitForExit(std::chrono::milliseconds(0)); }
 
 private:
     pid_t child = -1;

@@ -206,6 +206,7 @@ private:
         return {field("txtEnt"), field("txtOfi"), field("txtCtr"), field("txtCta")};
     }
     void fill(const QString &ent, const QString &ofi, const QString &ctr, const QString &cta);
+    static int runUntilTheProgramEnds();
     QList<QWidget *> allControls() const;
 
     std::unique_ptr<Form1> form;
@@ -234,6 +235,17 @@ void TestForm1::fill(const QString &ent, const QString &ofi, const QString &ctr,
     QTest::keyClicks(field("txtOfi"), ofi);
     QTest::keyClicks(field("txtCtr"), ctr);
     QTest::keyClicks(field("txtCta"), cta);
+}
+
+// Runs the program's event loop until it ends, and returns its exit code; 1 if it
+// has not ended within five seconds. The watchdog dies with the call.
+int TestForm1::runUntilTheProgramEnds()
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+    return QApplication::exec();
 }
 
 QList<QWidget *> TestForm1::allControls() const
@@ -755,11 +767,7 @@ void TestForm1::enterPressesTheFocusedButton()
     salir->setFocus();
     QTimer::singleShot(0, salir,
                        [salir, key, modifiers] { QTest::keyClick(salir, Qt::Key(key), modifiers); });
-    QTimer watchdog; // ends the loop, failing, if the program would not end
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    watchdog.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(runUntilTheProgramEnds(), 0);
 }
 
 void TestForm1::check_data()
@@ -1013,13 +1021,7 @@ void TestForm1::ends()
         else
             form1->close();
     });
-    // Ends the loop, failing, if the program would not end; it dies with the test.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    watchdog.start(5000);
-
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(runUntilTheProgramEnds(), 0);
 }
 
 QTEST_MAIN(TestForm1)
