@@ -11,10 +11,10 @@ class QLineEdit;
 QT_END_NAMESPACE
 
 // QLineEdit cuts what comes into a field at its maximum length in UTF-16 units,
-// which can leave half of a character such as an emoji. After this call, the
-// field trims what is typed, pasted or dropped to the whole characters that fit
-// before it inserts them, so that its own undo history records the edit as
-// usual. Text set by a program is trimmed after the fact.
+// which can split a character such as an emoji. After this call the field
+// refuses, as a whole, any edit that would leave half a character: it rolls the
+// edit back through its own undo, so that every earlier undo step stays. Text
+// set by a program, which starts a new undo history anyway, loses the half.
 void keepCharactersWhole(QLineEdit *field);
 
 #endif // WHOLECHARACTERS_H

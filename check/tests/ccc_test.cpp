@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -95,51 +96,43 @@ TEST(Digitos, AcceptsOnlyAsciiDigits)
 struct DigitoControlCase {
     const char *name;
     std::u16string_view digits;
+    std::span<const std::int16_t> weights;
     std::int16_t expected;
 };
 
-TEST(DigitoControl, FirstDigitCoversEveryRemainder)
+TEST(DigitoControl, CoversEveryRemainderWithEachWeightList)
 {
-    // Between them the rows reach every remainder 0-10 of the weighted sum.
+    const std::span<const std::int16_t> First = ccc::PesosDC1, Second = ccc::PesosDC2;
+    // Between them the rows reach every remainder 0-10 of the first weighted sum.
     const DigitoControlCase cases[] = {
-        {"12345678: sum 231, remainder 0", u"12345678", 0},
-        {"00000000: sum 0, remainder 0", u"00000000", 0},
-        {"00100001: sum 11, remainder 0", u"00100001", 0},
-        {"30000000: sum 12, remainder 1", u"30000000", 1},
-        {"00000101: sum 13, remainder 2", u"00000101", 9},
-        {"00000010: sum 3, remainder 3", u"00000010", 8},
-        {"10000000: sum 4, remainder 4", u"10000000", 7},
-        {"00100000: sum 5, remainder 5", u"00100000", 6},
-        {"00000001: sum 6, remainder 6", u"00000001", 5},
-        {"99999999: sum 468, remainder 6", u"99999999", 5},
-        {"00000100: sum 7, remainder 7", u"00000100", 4},
-        {"00002000: sum 18, remainder 7", u"00002000", 4},
-        {"01000000: sum 8, remainder 8", u"01000000", 3},
-        {"00001000: sum 9, remainder 9", u"00001000", 2},
-        {"00010000: sum 10, remainder 10", u"00010000", 1},
+        {"12345678: sum 231, remainder 0", u"12345678", First, 0},
+        {"00000000: sum 0, remainder 0", u"00000000", First, 0},
+        {"00100001: sum 11, remainder 0", u"00100001", First, 0},
+        {"30000000: sum 12, remainder 1", u"30000000", First, 1},
+        {"00000101: sum 13, remainder 2", u"00000101", First, 9},
+        {"00000010: sum 3, remainder 3", u"00000010", First, 8},
+        {"10000000: sum 4, remainder 4", u"10000000", First, 7},
+        {"00100000: sum 5, remainder 5", u"00100000", First, 6},
+        {"00000001: sum 6, remainder 6", u"00000001", First, 5},
+        {"99999999: sum 468, remainder 6", u"99999999", First, 5},
+        {"00000100: sum 7, remainder 7", u"00000100", First, 4},
+        {"00002000: sum 18, remainder 7", u"00002000", First, 4},
+        {"01000000: sum 8, remainder 8", u"01000000", First, 3},
+        {"00001000: sum 9, remainder 9", u"00001000", First, 2},
+        {"00010000: sum 10, remainder 10", u"00010000", First, 1},
+        {"0123456789: sum 285, remainder 10", u"0123456789", Second, 1},
+        {"1000000000: sum 1, remainder 1", u"1000000000", Second, 1},
+        {"9999999999: sum 495, remainder 0", u"9999999999", Second, 0},
+        {"0000000000: remainder 0", u"0000000000", Second, 0},
+        {"0100000000: sum 2, remainder 2", u"0100000000", Second, 9},
+        {"0000000001: sum 6, remainder 6", u"0000000001", Second, 5},
+        {"0000010000: sum 10, remainder 10", u"0000010000", Second, 1},
+        {"2000000000: sum 2: order matters", u"2000000000", Second, 9},
+        {"0000000002: sum 12, remainder 1", u"0000000002", Second, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ccc::DigitoControl(c.digits, ccc::PesosDC1), c.expected);
-    }
-}
-
-TEST(DigitoControl, SecondDigitWeighsTheAccountNumber)
-{
-    const DigitoControlCase cases[] = {
-        {"0123456789: sum 285, remainder 10", u"0123456789", 1},
-        {"1000000000: sum 1, remainder 1", u"1000000000", 1},
-        {"9999999999: sum 495, remainder 0", u"9999999999", 0},
-        {"0000000000: remainder 0", u"0000000000", 0},
-        {"0100000000: sum 2, remainder 2", u"0100000000", 9},
-        {"0000000001: sum 6, remainder 6", u"0000000001", 5},
-        {"0000010000: sum 10, remainder 10", u"0000010000", 1},
-        {"2000000000: sum 2: order matters", u"2000000000", 9},
-        {"0000000002: sum 12, remainder 1", u"0000000002", 1},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ccc::DigitoControl(c.digits, ccc::PesosDC2), c.expected);
+        EXPECT_EQ(ccc::DigitoControl(c.digits, c.weights), c.expected);
     }
 }
 
@@ -186,6 +179,7 @@ const ComprobarCase LengthsAndDigits[] = {
     {"entity short, rest garbage", u"123", u"x", u"", u"abc", Entidad},
     {"office too short", u"1234", u"567", u"01", u"0123456789", Oficina},
     {"office empty", u"1234", u"", u"01", u"0123456789", Oficina},
+    {"office too long", u"1234", u"56789", u"01", u"0123456789", Oficina},
     {"control of one digit", u"1234", u"5678", u"1", u"0123456789", Control},
     {"control of three digits", u"1234", u"5678", u"011", u"0123456789", Control},
     {"account too short", u"1234", u"5678", u"01", u"012345678", Cuenta},
@@ -194,6 +188,10 @@ const ComprobarCase LengthsAndDigits[] = {
     {"letter in entity, office short", u"12a4", u"123", u"01", u"0123456789", Oficina},
     {"letter in entity, control short", u"12a4", u"5678", u"0", u"0123456789", Control},
     {"letters everywhere, account short", u"abcd", u"efgh", u"ij", u"klm", Cuenta},
+    // Two neighbouring parts wrong at once: the earlier one is named.
+    {"entity and office short", u"123", u"567", u"01", u"0123456789", Entidad},
+    {"office and control short", u"1234", u"567", u"1", u"0123456789", Oficina},
+    {"control and account short", u"1234", u"5678", u"1", u"012345678", Control},
     // A part of the right length holding a non-digit.
     {"letter in entity", u"12a4", u"5678", u"01", u"0123456789", Entidad},
     {"letter in office", u"1234", u"56b8", u"01", u"0123456789", Oficina},
@@ -201,6 +199,8 @@ const ComprobarCase LengthsAndDigits[] = {
     {"blank ending the account", u"1234", u"5678", u"01", u"012345678 ", Cuenta},
     {"blank starting the entity", u" 234", u"5678", u"01", u"0123456789", Entidad},
     {"letters in entity and office", u"abcd", u"efgh", u"01", u"0123456789", Entidad},
+    {"letters in office and control", u"1234", u"efgh", u"ij", u"0123456789", Oficina},
+    {"letters in control and account", u"1234", u"5678", u"ij", u"klmnopqrst", Control},
     {"full-width digit in office", u"1234", u"567\uFF18", u"01", u"0123456789", Oficina},
     {"Arabic-Indic digits in control", u"1234", u"5678", u"\u0660\u0661", u"0123456789", Control},
     {"superscript two in account", u"1234", u"5678", u"01", u"01\u00B23456789", Cuenta},

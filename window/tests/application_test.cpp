@@ -71,7 +71,9 @@ void TestApplication::hasItsIcon()
 {
     const QIcon icon = form->windowIcon();
     QVERIFY(!icon.isNull());
-    for (int size : {16, 32, 48, 64})
+    // Drawn for each size, not scaled from one.
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+    for (int size : {16, 24, 32, 48, 64})
         QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
 }
 

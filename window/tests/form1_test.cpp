@@ -41,6 +41,7 @@ public:
         bool applicationModal = false;
         Qt::WindowFlags flags;
         int width = 0;
+        bool messageOnOneLine = false;
     };
 
     // whileUp, if given, runs while the box is up, before it is closed; a box
@@ -71,6 +72,10 @@ protected:
         s.applicationModal = box->windowModality() == Qt::ApplicationModal;
         s.flags = box->windowFlags();
         s.width = box->width();
+        // A label wraps its text only where it is too narrow for one line.
+        if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            s.messageOnOneLine =
+                QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->contentsRect().width();
         const auto buttons = box->buttons();
         for (auto *button : buttons)
             s.buttons << button->text();
@@ -167,12 +172,10 @@ private slots:
 
     void focusStartsInEntity();
     void tabOrder();
-    void typingStopsAtMaxLength_data();
-    void typingStopsAtMaxLength();
-    void pastingStopsAtMaxLength_data();
-    void pastingStopsAtMaxLength();
-    void undoRestoresWhatAnEditCut_data();
-    void undoRestoresWhatAnEditCut();
+    void editsKeepWholeCharactersAndWholeUndo_data();
+    void editsKeepWholeCharactersAndWholeUndo();
+    void textSetFromOutsideKeepsWholeCharacters_data();
+    void textSetFromOutsideKeepsWholeCharacters();
     void enterAndEscapeInFieldsDoNothing_data();
     void enterAndEscapeInFieldsDoNothing();
     void enterPressesTheFocusedButton_data();
@@ -376,28 +379,47 @@ void TestForm1::fonts()
     }
 }
 
+// Whether one line of text in font lies whole inside box, drawn vertically
+// centred as labels and buttons draw it; a pixel of slack on the right and at
+// the bottom allows for the rounding of a scaled screen.
+static bool captionFits(const QFont &font, const QString &text, const QRectF &box)
+{
+    const QFontMetricsF metrics(font);
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+    return metrics.horizontalAdvance(text) <= box.width() - 1 && baseline + ink.top() >= box.top() &&
+        baseline + ink.bottom() <= box.bottom() + 1;
+}
+
 // Every caption is measured to lie whole inside its control: no letter is cut on either side
-// or at the top and bottom.
+// or at the top and bottom. Where a machine's fonts make a caption smaller than designed,
+// it is the largest size, in half points, that fits.
 void TestForm1::captionsFit()
 {
-    for (auto *label : form->findChildren<QLabel *>()) {
-        const QFontMetricsF metrics(label->font(), label);
-        const QRectF box = label->contentsRect();
-        const QRectF ink = metrics.tightBoundingRect(label->text());
-        QVERIFY2(metrics.horizontalAdvance(label->text()) <= box.width(), qPrintable(label->objectName()));
-        // Vertically centred as QLabel draws a single line.
-        const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
-        QVERIFY2(baseline + ink.top() >= box.top(), qPrintable(label->objectName()));
-        QVERIFY2(baseline + ink.bottom() <= box.bottom() + 1, qPrintable(label->objectName()));
-    }
+    struct Caption {
+        QWidget *control;
+        QString text;
+        QRectF box;
+    };
+    QList<Caption> captions;
+    for (auto *label : form->findChildren<QLabel *>())
+        captions.append({label, label->text(), label->contentsRect()});
     for (auto *button : form->findChildren<QPushButton *>()) {
-        const QFontMetricsF metrics(button->font(), button);
         QStyleOptionButton option;
         option.initFrom(button);
-        const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        QVERIFY2(metrics.horizontalAdvance(button->text()) <= inside.width(),
-                 qPrintable(button->objectName()));
-        QVERIFY2(metrics.height() <= inside.height(), qPrintable(button->objectName()));
+        captions.append({button, button->text(),
+                         button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button)});
+    }
+    for (const Caption &caption : std::as_const(captions)) {
+        const QString name = caption.control->objectName();
+        QFont font = caption.control->font();
+        QVERIFY2(captionFits(font, caption.text, caption.box), qPrintable(name));
+        const qreal designed = name == "Label2" ? 13.5 : 12;
+        if (font.pointSizeF() < designed) {
+            font.setPointSizeF(font.pointSizeF() + 0.5);
+            QVERIFY2(!captionFits(font, caption.text, caption.box),
+                     qPrintable(name + " could be half a point larger"));
+        }
     }
     // At the test's scale factor, the logical layout is the one above.
     const qreal scale =
@@ -483,225 +505,246 @@ void TestForm1::tabOrder()
     }
 }
 
-void TestForm1::typingStopsAtMaxLength_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
+namespace {
 
-    QTest::newRow("fifth digit in entity") << "txtEnt"
-                                           << "12345"
-                                           << "1234";
-    QTest::newRow("fifth digit in office") << "txtOfi"
-                                           << "567890"
-                                           << "5678";
-    QTest::newRow("third digit in control") << "txtCtr"
-                                            << "019"
-                                            << "01";
-    QTest::newRow("eleventh digit in account") << "txtCta"
-                                               << "012345678901"
-                                               << "0123456789";
-    QTest::newRow("letters and blanks are typed") << "txtEnt"
-                                                  << "a b."
-                                                  << "a b.";
+// The ways text comes into a field; the last two exist where the platform has a
+// selection to paste (X11).
+enum Way { Keys, InputMethod, CtrlV, ShiftInsert, MenuPaste, Drop, CtrlShiftInsert, MiddleButton };
+
+const char *wayName(Way way)
+{
+    static const char *const names[] = {
+        "typed",   "input method",      "Ctrl+V",       "Shift+Insert", "menu's Paste",
+        "dropped", "Ctrl+Shift+Insert", "middle button"};
+    return names[way];
 }
 
-void TestForm1::typingStopsAtMaxLength()
+bool holdsHalfCharacter(const QString &text)
 {
-    QFETCH(QString, name);
-    QFETCH(QString, typed);
-    QFETCH(QString, kept);
-
-    QLineEdit *lineEdit = field(qPrintable(name));
-    QTest::keyClicks(lineEdit, typed);
-    QCOMPARE(lineEdit->text(), kept);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
 }
 
-void TestForm1::pastingStopsAtMaxLength_data()
+} // namespace
+
+// Whatever way text comes in, a field keeps at most its maximum length, never
+// half a character, and an undo history that walks back through every earlier
+// state. Each row types `already`, selects, brings `incoming` in its way, types
+// `then`, and presses Ctrl+Z until nothing changes: `states` is what the field
+// shows after the edits and after each Ctrl+Z. For an input method, the
+// selection is the range its commit replaces.
+void TestForm1::editsKeepWholeCharactersAndWholeUndo_data()
 {
+    QTest::addColumn<int>("way");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("already");
-    QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QString>("kept");
-
-    QTest::newRow("long paste in entity") << "txtEnt"
-                                          << ""
-                                          << "21000418450200051332"
-                                          << "2100";
-    QTest::newRow("long paste in account") << "txtCta"
-                                           << ""
-                                           << "020005133299999"
-                                           << "0200051332";
-    QTest::newRow("paste into a part-filled field") << "txtCtr"
-                                                    << "4"
-                                                    << "567"
-                                                    << "45";
-    QTest::newRow("paste into a full field") << "txtOfi"
-                                             << "0418"
-                                             << "99"
-                                             << "0418";
-    QTest::newRow("emoji counts as two units") << "txtEnt"
-                                               << "" << u"12\U0001F600"_qs << u"12\U0001F600"_qs;
-    QTest::newRow("emoji fills the control field") << "txtCtr"
-                                                   << "" << u"\U0001F600"_qs << u"\U0001F600"_qs;
-    QTest::newRow("accented letters count as one") << "txtCtr"
-                                                   << ""
-                                                   << "ñáé"
-                                                   << "ñá";
-    QTest::newRow("emoji cut at the limit is dropped whole") << "txtEnt"
-                                                             << "" << u"123\U0001F600"_qs << "123";
-    QTest::newRow("emoji after a full field") << "txtCta"
-                                              << "012345678" << u"\U0001F600"_qs << "012345678";
-    // Nothing is filtered: other characters, controls included, are kept and counted.
-    QTest::newRow("tab is kept") << "txtEnt"
-                                 << ""
-                                 << "12\t34"
-                                 << "12\t3";
-    QTest::newRow("newline is kept") << "txtOfi"
-                                     << ""
-                                     << "04\n18"
-                                     << "04\n1";
-}
-
-void TestForm1::pastingStopsAtMaxLength()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, already);
-    QFETCH(QString, clipboard);
-    QFETCH(QString, kept);
-
-    QLineEdit *lineEdit = field(qPrintable(name));
-    QTest::keyClicks(lineEdit, already);
-    QApplication::clipboard()->setText(clipboard);
-    QTest::keyClick(lineEdit, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(lineEdit->text(), kept);
-}
-
-namespace {
-enum Edit { PasteKey, MenuPaste, TypedKey, InputMethod, Drop };
-}
-
-void TestForm1::undoRestoresWhatAnEditCut_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("selectFrom");
     QTest::addColumn<int>("selectLength");
-    QTest::addColumn<int>("edit");
     QTest::addColumn<QString>("incoming");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<QString>("afterUndo");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QStringList>("states");
 
     const QString emoji = u"\U0001F600"_qs;
-    QTest::newRow("emoji pasted over a digit of a full field")
-        << "txtEnt"
-        << "1234" << 1 << 1 << int(PasteKey) << emoji << "134"
-        << "1234";
-    QTest::newRow("emoji pasted with one unit left") << "txtCtr"
-                                                     << "1" << 0 << 0 << int(PasteKey) << emoji << "1"
-                                                     << "";
-    QTest::newRow("digit and emoji pasted where the digit fits")
-        << "txtEnt"
-        << "12" << 0 << 0 << int(PasteKey) << "3" + emoji << "123"
-        << "12";
-    QTest::newRow("emoji pasted from the context menu")
-        << "txtEnt"
-        << "1234" << 1 << 1 << int(MenuPaste) << emoji << "134"
-        << "1234";
-    QTest::newRow("digit and emoji pasted from the context menu")
-        << "txtOfi"
-        << "12" << 0 << 0 << int(MenuPaste) << "3" + emoji << "123"
-        << "12";
-    QTest::newRow("emoji typed with one unit left") << "txtCtr"
-                                                    << "1" << 0 << 0 << int(TypedKey) << emoji << "1"
-                                                    << "";
-    QTest::newRow("emoji typed over a digit of a full field")
-        << "txtEnt"
-        << "1234" << 3 << 1 << int(TypedKey) << emoji << "123"
-        << "1234";
-    QTest::newRow("emoji from an input method with one unit left")
-        << "txtCtr"
-        << "1" << 0 << 0 << int(InputMethod) << emoji << "1"
-        << "";
-    QTest::newRow("emoji dropped with one unit left") << "txtCtr"
-                                                      << "1" << 0 << 0 << int(Drop) << emoji << "1"
-                                                      << "";
-    QTest::newRow("digit and emoji dropped where the digit fits")
-        << "txtCta"
-        << "12345678" << 0 << 0 << int(Drop) << "9" + emoji << "123456789"
-        << "12345678";
-    // What fits whole is the field's own business, with its own undo.
-    QTest::newRow("emoji pasted where it fits") << "txtCtr"
-                                                << "" << 0 << 0 << int(PasteKey) << emoji << emoji << "";
-    QTest::newRow("long paste cut between digits") << "txtOfi"
-                                                   << "1" << 0 << 0 << int(PasteKey) << "23456"
-                                                   << "1234"
-                                                   << "1";
+    auto row = [](Way way, const char *what, const char *name, const QString &already,
+                  const QString &incoming, const QString &then, const QStringList &states, int selectFrom = 0,
+                  int selectLength = 0) {
+        QTest::addRow("%s: %s", wayName(way), what)
+            << int(way) << name << already << selectFrom << selectLength << incoming << then << states;
+    };
+
+    // A paste is an undo step of its own, whether it fits or is refused.
+    for (Way way : {CtrlV, ShiftInsert, MenuPaste, CtrlShiftInsert, MiddleButton}) {
+        row(way, "what fits, then a key", "txtCta", "12", "3", "4", {"1234", "123", "12", ""});
+        row(way, "cut inside a character: refused whole", "txtEnt", "12", "3" + emoji, "4",
+            {"124", "12", ""});
+        row(way, "cut between whole characters", "txtEnt", "1", "2" + emoji + "5", "",
+            {"12" + emoji, "1", ""});
+        row(way, "emoji with one unit left", "txtCta", "012345678", emoji, "", {"012345678", ""});
+        if (way == MiddleButton) // it pastes where it clicks, leaving the selection alone
+            continue;
+        row(way, "emoji over a digit of a full field", "txtEnt", "1234", emoji, "", {"1234", ""}, 1, 1);
+        row(way, "emoji over two digits", "txtEnt", "1234", emoji, "", {"1" + emoji + "4", "1234", ""}, 1, 2);
+    }
+    row(CtrlV, "long paste in entity", "txtEnt", "", "21000418450200051332", "", {"2100", ""});
+    row(CtrlV, "long paste in account", "txtCta", "", "020005133299999", "", {"0200051332", ""});
+    row(CtrlV, "into a part-filled field", "txtCtr", "4", "567", "", {"45", "4", ""});
+    row(CtrlV, "into a full field", "txtOfi", "0418", "99", "", {"0418", ""});
+    row(CtrlV, "emoji counts as two units", "txtEnt", "", "12" + emoji, "", {"12" + emoji, ""});
+    row(CtrlV, "emoji fills the control field", "txtCtr", "", emoji, "", {emoji, ""});
+    row(CtrlV, "accented letters count as one", "txtCtr", "", "ñáé", "", {"ñá", ""});
+    // Nothing is filtered: other characters, controls included, are kept and counted.
+    row(CtrlV, "tab is kept", "txtEnt", "", "12\t34", "", {"12\t3", ""});
+    row(CtrlV, "newline is kept", "txtOfi", "", "04\n18", "", {"04\n1", ""});
+
+    // Typing is one undo step until the cursor moves; each key brings one character.
+    row(Keys, "fifth digit in entity", "txtEnt", "", "12345", "", {"1234", ""});
+    row(Keys, "fifth digit in office", "txtOfi", "", "567890", "", {"5678", ""});
+    row(Keys, "third digit in control", "txtCtr", "", "019", "", {"01", ""});
+    row(Keys, "eleventh digit in account", "txtCta", "", "012345678901", "", {"0123456789", ""});
+    row(Keys, "letters and blanks", "txtEnt", "", "a b.", "", {"a b.", ""});
+    row(Keys, "emoji where it fits", "txtCtr", "", emoji, "", {emoji, ""});
+    row(Keys, "emoji with one unit left", "txtCtr", "1", emoji, "", {"1", ""});
+    row(Keys, "emoji with one unit left, then a key", "txtEnt", "12", "3" + emoji, "4", {"1234", ""});
+    row(Keys, "emoji over the last digit of a full field", "txtEnt", "1234", emoji, "", {"1234", ""}, 3, 1);
+
+    row(InputMethod, "a digit into an empty field", "txtEnt", "", "5", "", {"5", ""});
+    row(InputMethod, "a commit that replaces a range", "txtEnt", "1234", "x", "", {"1x4", "1234", ""}, 1, 2);
+    row(InputMethod, "emoji with one unit left", "txtCtr", "1", emoji, "", {"1", ""});
+    row(InputMethod, "emoji replacing one digit of a full field", "txtEnt", "1234", emoji, "", {"1234", ""},
+        2, 1);
+    row(InputMethod, "cut inside a character, then a key", "txtEnt", "12", "3" + emoji, "4", {"124", ""});
+
+    row(Drop, "what fits, then a key", "txtCta", "12", "3", "4", {"1234", ""});
+    row(Drop, "emoji with one unit left", "txtCtr", "1", emoji, "", {"1", ""});
+    row(Drop, "digit and emoji where the digit fits", "txtCta", "12345678", "9" + emoji, "",
+        {"12345678", ""});
 }
 
-// An edit that does not fit leaves no half character, and one Ctrl+Z undoes it.
-void TestForm1::undoRestoresWhatAnEditCut()
+void TestForm1::editsKeepWholeCharactersAndWholeUndo()
 {
+    QFETCH(int, way);
     QFETCH(QString, name);
-    QFETCH(QString, typed);
+    QFETCH(QString, already);
     QFETCH(int, selectFrom);
     QFETCH(int, selectLength);
-    QFETCH(int, edit);
     QFETCH(QString, incoming);
-    QFETCH(QString, after);
-    QFETCH(QString, afterUndo);
+    QFETCH(QString, then);
+    QFETCH(QStringList, states);
+
+    QClipboard *clipboard = QApplication::clipboard();
+    if ((way == CtrlShiftInsert || way == MiddleButton) && !clipboard->supportsSelection())
+        QSKIP("this platform has no selection to paste");
 
     QLineEdit *lineEdit = field(qPrintable(name));
     lineEdit->setFocus();
-    QTest::keyClicks(lineEdit, typed);
-    if (selectLength)
+    QStringList shown;
+    connect(lineEdit, &QLineEdit::textChanged, this, [&shown](const QString &text) { shown << text; });
+    QTest::keyClicks(lineEdit, already);
+    if (selectLength && way != InputMethod)
         lineEdit->setSelection(selectFrom, selectLength);
+    const QPoint end(lineEdit->width() - 4, lineEdit->height() / 2);
 
-    switch (Edit(edit)) {
-    case PasteKey:
-        QApplication::clipboard()->setText(incoming);
-        QTest::keyClick(lineEdit, Qt::Key_V, Qt::ControlModifier);
-        break;
-    case MenuPaste: {
-        QApplication::clipboard()->setText(incoming);
-        const QPoint at(4, lineEdit->height() / 2);
-        QContextMenuEvent request(QContextMenuEvent::Keyboard, at, lineEdit->mapToGlobal(at));
-        QApplication::sendEvent(lineEdit, &request);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        // The menu's fifth entry, after Undo, Redo, a separator, Cut and Copy.
-        QAction *paste = menu->actions().value(5);
-        QVERIFY(paste && paste->isEnabled());
-        QVERIFY(paste->text().contains(QStringLiteral("Paste")));
-        menu->close();
-        paste->trigger();
-        break;
-    }
-    case TypedKey:
-        QTest::sendKeyEvent(QTest::Click, lineEdit, Qt::Key_unknown, incoming, Qt::NoModifier);
+    switch (Way(way)) {
+    case Keys:
+        // One key event for each character, as a keyboard sends them.
+        for (qsizetype i = 0; i < incoming.size(); ++i) {
+            const qsizetype length = incoming[i].isHighSurrogate() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, lineEdit, Qt::Key_unknown, incoming.mid(i, length),
+                                Qt::NoModifier);
+            i += length - 1;
+        }
         break;
     case InputMethod: {
         QInputMethodEvent commit;
-        commit.setCommitString(incoming);
+        const int cursor = lineEdit->cursorPosition();
+        commit.setCommitString(incoming, selectLength ? selectFrom - cursor : 0, selectLength);
         QApplication::sendEvent(lineEdit, &commit);
+        break;
+    }
+    case CtrlV:
+        clipboard->setText(incoming);
+        QTest::keyClick(lineEdit, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case ShiftInsert:
+        clipboard->setText(incoming);
+        QTest::keyClick(lineEdit, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case MenuPaste: {
+        clipboard->setText(incoming);
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, end, lineEdit->mapToGlobal(end));
+        QApplication::sendEvent(lineEdit, &request);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text().contains(QStringLiteral("Paste")))
+                paste = action;
+        }
+        QVERIFY(paste && paste->isEnabled());
+        menu->close();
+        paste->trigger();
         break;
     }
     case Drop: {
         QMimeData data;
         data.setText(incoming);
-        const QPointF end(lineEdit->width() - 4, lineEdit->height() / 2.0);
-        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(lineEdit, &enter);
         QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(lineEdit, &drop);
         QVERIFY(drop.isAccepted());
         break;
     }
+    case CtrlShiftInsert:
+        clipboard->setText(incoming, QClipboard::Selection);
+        clipboard->setText(QStringLiteral("from the clipboard"));
+        QTest::keyClick(lineEdit, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+        break;
+    case MiddleButton:
+        clipboard->setText(incoming, QClipboard::Selection);
+        clipboard->setText(QStringLiteral("from the clipboard"));
+        QTest::mouseClick(lineEdit, Qt::MiddleButton, Qt::NoModifier, end);
+        break;
     }
-    QCOMPARE(lineEdit->text(), after);
+    QTest::keyClicks(lineEdit, then);
 
+    QStringList walked{lineEdit->text()};
+    for (int presses = 0; presses < 20; ++presses) {
+        QTest::keyClick(lineEdit, Qt::Key_Z, Qt::ControlModifier);
+        if (lineEdit->text() == walked.last())
+            break;
+        walked << lineEdit->text();
+    }
+    QCOMPARE(walked, states);
+    for (const QString &text : std::as_const(shown))
+        QVERIFY2(!holdsHalfCharacter(text), "the field showed half a character");
+}
+
+// A program or an assistive technology sets the whole text: whatever of it
+// would be half a character goes, and what it set starts the undo history.
+void TestForm1::textSetFromOutsideKeepsWholeCharacters_data()
+{
+    QTest::addColumn<bool>("assistive");
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("kept");
+
+    const QString emoji = u"\U0001F600"_qs;
+    for (bool assistive : {false, true}) {
+        const char *who = assistive ? "an assistive technology" : "a program";
+        QTest::addRow("digits by %s", who) << assistive << QStringLiteral("123456") << QStringLiteral("1234");
+        QTest::addRow("emoji cut at the limit by %s", who)
+            << assistive << "123" + emoji << QStringLiteral("123");
+        QTest::addRow("emoji that fits by %s", who) << assistive << "12" + emoji << "12" + emoji;
+    }
+}
+
+void TestForm1::textSetFromOutsideKeepsWholeCharacters()
+{
+    QFETCH(bool, assistive);
+    QFETCH(QString, set);
+    QFETCH(QString, kept);
+
+    QLineEdit *lineEdit = field("txtEnt");
+    QTest::keyClicks(lineEdit, "9");
+    if (assistive) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(lineEdit);
+        QVERIFY(accessible);
+        accessible->setText(QAccessible::Value, set);
+    } else {
+        lineEdit->setText(set);
+    }
+    QCOMPARE(lineEdit->text(), kept);
+    QVERIFY(!lineEdit->isUndoAvailable());
+    // Editing goes on from there, undo and all.
+    lineEdit->end(false);
+    QTest::keyClick(lineEdit, Qt::Key_Backspace);
     QTest::keyClick(lineEdit, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(lineEdit->text(), afterUndo);
+    QCOMPARE(lineEdit->text(), kept);
 }
 
 void TestForm1::enterAndEscapeInFieldsDoNothing_data()
@@ -830,6 +873,7 @@ void TestForm1::check()
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("Aceptar")});
         QCOMPARE(box.role, QMessageBox::AcceptRole);
+        QVERIFY(box.messageOnOneLine);
         QCOMPARE(WindowState::of(form.get(), fields()), before);
     }
 }
