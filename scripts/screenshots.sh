@@ -9,11 +9,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-out=${1:-docs}
+out=$(realpath "${1:-docs}")
 scripts/setup.sh
-cmake --preset measure >/dev/null
-cmake --build --preset measure
+cmake --preset release >/dev/null
+cmake --build --preset release
 
 for session in openbox wayland; do
-    uitools/session.sh $session build/measure/uitools/screenshots build/measure/window/numarel "$out"
+    PYTHONDONTWRITEBYTECODE=1 uitools/session.sh $session \
+        /usr/bin/python3 window/tests/real/screenshots.py build/release/window/numarel "$out"
 done

@@ -2,22 +2,88 @@
 // SPDX-License-Identifier: MIT
 
 // Starts a program again and again and reports how long its first window takes
-// to map, and the program's peak memory. Run on an otherwise idle X server.
+// to map, and the program's peak memory. Run on an otherwise idle X server. It
+// is plain Xlib, so that what it measures pays for nothing of its own.
 //
 //     maptime RUNS PROGRAM [ARGS...]
 
-#include "xsession.h"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
-#include <thread>
+#include <sys/select.h>
+#include <sys/wait.h>
 #include <vector>
 
-using namespace std::chrono_literals;
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The next event on the display, if one comes before the deadline.
+bool nextEvent(Display *dpy, XEvent *event, Clock::time_point deadline)
+{
+    while (!XPending(dpy)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        timeval tv{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000)};
+        fd_set fds;
+        FD_ZERO(&fds);
+        FD_SET(ConnectionNumber(dpy), &fds);
+        select(ConnectionNumber(dpy) + 1, &fds, nullptr, nullptr, &tv);
+    }
+    XNextEvent(dpy, event);
+    return true;
+}
+
+void sendProtocol(Display *dpy, Window window, const char *protocol, long extra = 0)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, protocol, False));
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = extra;
+    XSendEvent(dpy, window, False, NoEventMask, &event);
+    XFlush(dpy);
+}
+
+// Pings the window as a window manager does (_NET_WM_PING): the answer comes
+// once the program has handled everything that came before, start-up included.
+bool answersPing(Display *dpy, Window window, Clock::time_point deadline)
+{
+    const Atom ping = XInternAtom(dpy, "_NET_WM_PING", False);
+    Atom *protocols = nullptr;
+    int count = 0;
+    bool pingable = false;
+    if (XGetWMProtocols(dpy, window, &protocols, &count)) {
+        pingable = std::find(protocols, protocols + count, ping) != protocols + count;
+        XFree(protocols);
+    }
+    if (!pingable)
+        return false;
+    sendProtocol(dpy, window, "_NET_WM_PING", static_cast<long>(window));
+    XEvent event;
+    while (nextEvent(dpy, &event, deadline)) {
+        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == ping)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -26,35 +92,61 @@ int main(int argc, char **argv)
         return 2;
     }
     const int runs = std::atoi(argv[1]);
-    const std::vector<std::string> command(argv + 2, argv + argc);
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        std::fprintf(stderr, "cannot open the X display\n");
+        return 1;
+    }
+    // Maps of top-level windows, and the program's answers to pings, come to the root.
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
 
     std::vector<double> millis;
     long peakKiB = 0;
     for (int run = 0; run < runs; ++run) {
-        XSession x;
-        const auto start = std::chrono::steady_clock::now();
-        const XWindow window = x.launch(command, Program::Output::Dropped);
-        const auto mapped = std::chrono::steady_clock::now();
+        XSync(dpy, True);
+        const auto start = Clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[2], nullptr, nullptr, argv + 2, environ) != 0) {
+            std::fprintf(stderr, "cannot start %s\n", argv[2]);
+            return 1;
+        }
+        Window window = None;
+        XEvent event;
+        while (!window && nextEvent(dpy, &event, start + std::chrono::seconds(10))) {
+            if (event.type == MapNotify && !event.xmap.override_redirect)
+                window = event.xmap.window;
+        }
+        const auto mapped = Clock::now();
         if (!window) {
-            std::fprintf(stderr, "%s mapped no window\n", command[0].c_str());
+            std::fprintf(stderr, "%s mapped no window\n", argv[2]);
+            kill(pid, SIGKILL);
             return 1;
         }
         millis.push_back(std::chrono::duration<double, std::milli>(mapped - start).count());
 
-        // Let it settle as a user would see it, then close it as the window system does.
-        std::this_thread::sleep_for(300ms);
-        x.requestClose(window);
+        // Once it has settled as a user would see it, close it as the window system does.
+        answersPing(dpy, window, mapped + std::chrono::seconds(2));
+        sendProtocol(dpy, window, "WM_DELETE_WINDOW");
+        int status = 0;
         rusage usage{};
-        if (!x.program().waitForExit(2s, &usage)) {
-            kill(x.program().pid(), SIGTERM);
-            x.program().waitForExit(2s, &usage);
+        for (const auto deadline = Clock::now() + std::chrono::seconds(2);;) {
+            if (wait4(pid, &status, WNOHANG, &usage) == pid)
+                break;
+            if (Clock::now() >= deadline) {
+                kill(pid, SIGKILL);
+                wait4(pid, &status, 0, &usage);
+                break;
+            }
+            XEvent ignored;
+            nextEvent(dpy, &ignored, Clock::now() + std::chrono::milliseconds(10));
         }
         peakKiB = std::max(peakKiB, usage.ru_maxrss);
     }
+    XCloseDisplay(dpy);
 
     std::sort(millis.begin(), millis.end());
-    std::printf("%s: %d runs, map time median %.1f ms (min %.1f, max %.1f), peak RSS %.1f MiB\n",
-                command[0].c_str(), runs, millis[millis.size() / 2], millis.front(), millis.back(),
+    std::printf("%s: %d runs, map time median %.1f ms (min %.1f, max %.1f), peak RSS %.1f MiB\n", argv[2],
+                runs, millis[millis.size() / 2], millis.front(), millis.back(),
                 static_cast<double>(peakKiB) / 1024);
     return 0;
 }

@@ -1,0 +1,127 @@
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+"""The desktop as the real program's tests meet it.
+
+The program runs as a process of its own. A screen reader's view of it comes
+from the accessibility bus (pyatspi): find controls by role and name, read and
+set texts, press buttons. On X11, real keys and clicks come from xdotool and
+what a window manager reads of a window from python-xlib. Every wait has a
+deadline and ends as soon as what it waits for holds.
+"""
+
+import os
+import subprocess
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+TITLE = " Cuenta bancaria"
+BOX_TITLE = "Numarel"
+LABELS = ("Entidad:", "Oficina:", "Control:", "Cuenta:")
+
+
+def wait_for(condition, what, timeout=10.0):
+    """Returns condition()'s first true value; fails if none comes in time."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = condition()
+        except GLib.Error:  # an object that went away while it was read
+            value = None
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"gave up waiting for {what}")
+        time.sleep(0.02)
+
+
+class Program:
+    """The program, started for one test and ended with it."""
+
+    def __init__(self, path):
+        self.process = subprocess.Popen([path])
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def exit_status(self, timeout=10.0):
+        return self.process.wait(timeout)
+
+    def stop(self):
+        if self.running():
+            self.process.kill()
+        self.process.wait()
+
+
+# What a screen reader finds on the accessibility bus.
+
+
+def application(pid, timeout=10.0):
+    """The program's accessible application, once it shows a window."""
+
+    def shown():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == pid and app.childCount:
+                return app
+        return None
+
+    return wait_for(shown, "the program on the accessibility bus", timeout)
+
+
+def windows(app, title):
+    return [w for w in app if w is not None and w.name == title]
+
+
+def window(app, title, timeout=10.0):
+    return wait_for(lambda: next(iter(windows(app, title)), None), f'a window titled "{title}"', timeout)
+
+
+def find(root, role, name):
+    """The control below root with this role ("push button", "text"...) and name."""
+    found = pyatspi.findDescendant(root, lambda a: a.getRoleName() == role and a.name == name)
+    assert found, f'no {role} named "{name}"'
+    return found
+
+
+def text(control):
+    return control.queryText().getText(0, -1)
+
+
+def set_text(control, value):
+    return control.queryEditableText().setTextContents(value)
+
+
+def press(control):
+    """Presses a button as a screen reader does, through its action."""
+    action = control.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == "Press":
+            return action.doAction(i)
+    raise AssertionError(f'"{control.name}" cannot be pressed')
+
+
+def focused(control):
+    return control.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def extents(control):
+    """x, y, width and height, in screen pixels."""
+    box = control.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def message(box):
+    """What a message box says: its one label with a text."""
+    for label in pyatspi.findAllDescendants(box, lambda a: a.getRoleName() == "label"):
+        if label.name:
+            return label.name
+    return None
+
+
+def is_x11():
+    return bool(os.environ.get("DISPLAY"))

@@ -1,0 +1,63 @@
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+"""The real program as a screen reader meets it, on X11 and Wayland alike: found,
+read and driven through the accessibility bus."""
+
+import pytest
+
+import desktop
+
+ENTIDAD = "El código de la entidad debe tener 4 dígitos"
+
+
+def test_the_window_has_its_caption_and_size(window):
+    assert window.frame.name == " Cuenta bancaria"
+    assert desktop.extents(window.frame)[2:] == (296, 254)
+
+
+@pytest.mark.parametrize(
+    "code, said",
+    [
+        (("1234", "5678", "01", "0123456789"), "Cuenta bancaria correcta"),
+        (("1234", "5678", "10", "0123456789"), "Cuenta bancaria incorrecta: 01"),
+        (("1234", "56b8", "01", "0123456789"), "El código de la oficina debe tener 4 dígitos"),
+        (("", "", "", ""), ENTIDAD),
+    ],
+    ids=["right", "wrong", "malformed", "empty"],
+)
+def test_the_box_says_what_the_check_found(window, code, said):
+    window.fill(*code)
+    # A second check says the same again.
+    for _ in range(2):
+        box = window.check()
+        assert desktop.message(box) == said
+        assert box.getRoleName() in ("alert", "dialog")
+        # Wide enough for its caption where Qt draws the frame (Wayland).
+        assert desktop.extents(box)[2] >= 296
+        assert len(window.boxes()) == 1
+        window.accept(box)
+    assert window.texts() == list(code)
+
+
+# A screen reader's press reaches a button past the box's modality: neither
+# button may act while the box is up.
+def test_the_buttons_wait_while_the_box_is_up(program, window):
+    window.fill("1234", "5678", "01", "0123456789")
+    box = window.check()
+
+    desktop.press(window.comprobar)
+    desktop.press(window.salir)
+    # Qt animates a press: Aceptar's, pressed last, lands after the other two.
+    desktop.press(desktop.find(box, "push button", "Aceptar"))
+    desktop.wait_for(lambda: not program.running() or box not in window.boxes(), "the box to close")
+
+    assert not window.boxes(), "a second box opened"
+    # The program goes on: another check opens its box.
+    window.accept(window.check())
+    assert program.running(), "Salir ended the program under the box"
+
+
+def test_salir_ends_the_program_with_unchecked_text(program, window):
+    window.fill("12", "", "x", "")
+    desktop.press(window.salir)
+    assert program.exit_status() == 0

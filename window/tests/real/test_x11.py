@@ -1,0 +1,161 @@
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+"""The real program on X11, with real keys and clicks, read through the
+accessibility bus and from the window properties a window manager reads."""
+
+import pytest
+
+import desktop
+import x11
+
+EMOJI = "\U0001F600"
+
+
+def fields_read(window, *expected):
+    desktop.wait_for(lambda: window.texts() == list(expected), f"the fields to read {expected}", 5)
+
+
+def wait_until_focused(control):
+    desktop.wait_for(lambda: desktop.focused(control), f'"{control.name}" to take the focus', 5)
+
+
+def test_it_maps_with_its_title_size_and_icon(x):
+    assert x.size(x.window) == (296, 254)
+    # No position of its own: the window system places it.
+    assert not x.asks_for_position(x.window)
+    # Title bars and task switchers show its own icon, drawn for each size they
+    # use (a window manager may put a stock icon of one size there).
+    assert x.icon_sizes(x.window) == [(16, 16), (24, 24), (32, 32), (48, 48), (64, 64)]
+
+
+def test_typing_follows_the_tab_order_and_stops_at_each_maximum(window, x):
+    for i, typed in enumerate(["12345", "567890", "012", "01234567890"]):
+        if i:
+            x11.key("Tab")
+        x11.type_text(typed)
+    fields_read(window, "1234", "5678", "01", "0123456789")
+    x11.key("shift+Tab", "shift+Tab", "shift+Tab")
+    wait_until_focused(window.fields[0])
+
+
+def test_it_types_any_text(window, x):
+    x11.key("Tab", "Tab", "Tab")
+    x11.type_text("A.b-1 x")
+    fields_read(window, "", "", "", "A.b-1 x")
+
+
+def test_comprobar_opens_a_modal_box_that_leaves_the_fields_alone(program, window, x):
+    x11.type_text("1234\t5678\t10\t0123456789")
+    fields_read(window, "1234", "5678", "10", "0123456789")
+
+    for _ in range(2):
+        x11.click(window.comprobar)
+        box = x.find_window(desktop.BOX_TITLE, 5)
+        assert x.transient_for(box) == x.window.id
+        assert (
+            desktop.message(desktop.window(window.app, desktop.BOX_TITLE)) == "Cuenta bancaria incorrecta: 01"
+        )
+        # Its frame offers closing only.
+        assert x.frame_offers(box) == {"minimize": False, "maximize": False, "close": True}
+        # Modal: the window under the box takes no click. Events come in order,
+        # so once Enter has closed the box, the click has been handled.
+        x11.click(window.salir)
+        x.focus(box)
+        x11.key("Return")
+        x.gone(box)
+        assert program.running(), "Salir worked behind the box"
+
+    # The click left the focus on Comprobar, where it comes back (without a
+    # window manager, once the window has the keyboard again).
+    x.focus(x.window)
+    wait_until_focused(window.comprobar)
+    assert window.texts() == ["1234", "5678", "10", "0123456789"]
+
+
+@pytest.mark.parametrize(
+    "keys", [["Return"], ["KP_Enter"], ["Escape"]], ids=["Enter", "keypad Enter", "Escape"]
+)
+def test_enter_and_escape_in_a_field_do_nothing(program, window, x, keys):
+    x11.type_text("123")
+    x11.key(*keys)
+    # A key typed after it reaches the field: no box took the keyboard.
+    x11.type_text("4")
+    fields_read(window, "1234", "", "", "")
+    assert not window.boxes()
+    assert program.running()
+
+
+def test_enter_presses_the_focused_button(program, window, x):
+    x11.type_text("1234\t5678\t01\t0123456789\t")
+    wait_until_focused(window.comprobar)
+    x11.key("Return")
+    box = x.find_window(desktop.BOX_TITLE, 5)
+    assert desktop.message(desktop.window(window.app, desktop.BOX_TITLE)) == "Cuenta bancaria correcta"
+    x.focus(box)
+    x11.key("Return")
+    x.gone(box)
+
+    x.focus(x.window)
+    x11.key("Escape", "Tab")
+    wait_until_focused(window.salir)
+    assert program.running(), "Escape ended the program"
+    x11.key("KP_Enter")
+    assert program.exit_status() == 0
+
+
+def test_salir_ends_the_program_with_unchecked_text(program, window, x):
+    x11.type_text("12")
+    fields_read(window, "12", "", "", "")
+    x11.click(window.salir)
+    assert program.exit_status() == 0
+
+
+def test_closing_the_window_ends_the_program(program, window, x):
+    x.request_close(x.window)
+    assert program.exit_status() == 0
+
+
+def test_the_controls_stay_in_place_when_the_window_grows(program, window, x):
+    def places():
+        left, top = desktop.extents(window.frame)[:2]
+        controls = [window.comprobar, window.salir, *window.fields]
+        return [(cx - left, cy - top, w, h) for cx, cy, w, h in map(desktop.extents, controls)]
+
+    before = places()
+    x.resize(x.window, 900, 700)
+    desktop.wait_for(lambda: desktop.extents(window.frame)[2:] == (900, 700), "the window to grow", 5)
+    assert places() == before
+
+    x11.click(window.comprobar)
+    box = x.find_window(desktop.BOX_TITLE, 5)
+    x.focus(box)
+    x11.key("Return")
+    x.gone(box)
+    x11.click(window.salir)
+    assert program.exit_status() == 0
+
+
+# The X selection is pasted with Ctrl+Shift+Insert or the middle button. What
+# would be cut inside a character is refused whole; either way, the paste is an
+# undo step of its own.
+@pytest.mark.parametrize("paste", ["ctrl+shift+Insert", "middle button"])
+@pytest.mark.parametrize(
+    "selection, states",
+    [("3", ["1234", "123", "12", ""]), ("3" + EMOJI, ["124", "12", ""])],
+    ids=["fits", "cut inside a character"],
+)
+def test_the_x_selection_pastes_whole_characters_with_its_own_undo_step(window, x, paste, selection, states):
+    entidad = window.fields[0]
+    x11.own_selection(selection, "primary")
+    x11.own_selection("from the clipboard", "clipboard")
+    x11.type_text("12")
+    fields_read(window, "12", "", "", "")
+    if paste == "middle button":
+        x11.click(entidad, button=2, at="end")
+    else:
+        x11.key(paste)
+    x11.type_text("4")
+    fields_read(window, states[0], "", "", "")
+    for state in states[1:]:
+        x11.key("ctrl+z")
+        fields_read(window, state, "", "", "")
