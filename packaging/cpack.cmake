@@ -15,12 +15,14 @@ set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The first line of the description is the summary above.
+# The first line of the description is the summary above. Debian's descriptions
+# are English; the program itself speaks Spanish.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Numarel comprueba un código cuenta cliente (CCC) español de 20 dígitos: el
-código de la entidad, el de la oficina, los dos dígitos de control y el número
-de la cuenta. Dice qué parte está mal escrita, que la cuenta es correcta, o qué
-dígitos de control debería tener.")
+    "Numarel checks a Spanish bank account code, the 20-digit Código Cuenta
+Cliente (CCC): the entity code, the office code, the two control digits and
+the account number. It says which part is malformed, that the code is right,
+or which two control digits it should have. Its window and messages are in
+Spanish.")
 # The libraries come from the binary; the rest is loaded at run time: Qt's
 # platform plugins, and the font that stands in for MS Sans Serif.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

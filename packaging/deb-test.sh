@@ -25,7 +25,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = numarel ] || fail "package name $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "version $(field Version)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
-[ -n "$(field Description)" ] || fail "no description"
+# Debian's descriptions are English; the summary is the desktop entry's and AppStream's.
+[ "$(field Description | head -n 1)" = "Check the control digits of a Spanish bank account code" ] ||
+    fail "description's summary: $(field Description | head -n 1)"
 depends=$(field Depends)
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 qt6-qpa-plugins fonts-liberation; do
     [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"

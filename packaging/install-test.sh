@@ -23,19 +23,29 @@ for f in "$desktop" "$metainfo" "$icon"; do
 done
 
 desktop-file-validate "$desktop" || fail "desktop entry rejected"
-appstreamcli validate --no-net --strict "$metainfo" || fail "metadata rejected"
+appstreamcli validate --no-net --strict --pedantic "$metainfo" || fail "metadata rejected"
 # Checks that entry, metadata and icon agree, as a software centre reads them.
 appstreamcli validate-tree --no-net --strict "$stage" || fail "installed tree rejected"
 
 grep -qx "Exec=numarel" "$desktop" || fail "entry does not start numarel"
 grep -qx "Icon=$id" "$desktop" || fail "entry does not name the icon $id"
-grep -qx "Comment=Comprueba los dígitos de control de un código cuenta cliente" "$desktop" ||
-    fail "entry's comment is not the Spanish one"
+# English by default, with Spanish beside it; one summary everywhere.
+summary="Check the control digits of a Spanish bank account code"
+resumen="Comprueba los dígitos de control de un código de cuenta bancaria español"
+for key in GenericName Comment Keywords; do
+    grep -q "^$key=" "$desktop" || fail "entry has no $key"
+    grep -q "^$key\[es\]=" "$desktop" || fail "entry has no Spanish $key"
+done
+grep -qx "Comment=$summary" "$desktop" || fail "entry's comment is not the summary"
+grep -qx "Comment\[es\]=$resumen" "$desktop" || fail "entry's Spanish comment is not the summary"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metadata has no release $version"
 grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metadata does not say MIT"
 man -l "$stage/share/man/man1/numarel.1.gz" | grep -q "takes no options" || fail "the manual page does not read"
-grep -q "<summary>Comprueba códigos de cuenta bancaria españoles</summary>" "$metainfo" ||
-    fail "metadata's summary is not the Spanish one"
+grep -q "<summary>$summary</summary>" "$metainfo" || fail "metadata's summary is not the summary"
+grep -q "<summary xml:lang=\"es\">$resumen</summary>" "$metainfo" ||
+    fail "metadata's Spanish summary is not the summary"
+[ "$(grep -c '<p>' "$metainfo")" = "$(grep -c '<p xml:lang="es">' "$metainfo")" ] ||
+    fail "metadata's description is not all in Spanish too"
 head -c 200 "$icon" | grep -q "<svg" || fail "icon is not SVG"
 
 echo "install test passed"
