@@ -4,7 +4,7 @@
 #
 # Remakes the README's screenshots in docs/ (or in the folder given): numarel in
 # a real window on X11 (with the openbox window manager, for the frames) and on
-# Wayland (weston).
+# Wayland (weston), and in GNOME's Wayland session (mutter).
 #     scripts/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,7 @@ scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 
-for session in openbox wayland; do
+for session in openbox wayland gnome; do
     PYTHONDONTWRITEBYTECODE=1 uitools/session.sh $session \
         /usr/bin/python3 window/tests/real/screenshots.py build/release/window/numarel "$out"
 done

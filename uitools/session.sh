@@ -4,12 +4,16 @@
 #
 # Runs a command in a desktop session of its own, as users meet the program:
 #
-#     session.sh x11|openbox|wayland COMMAND [ARGS...]
+#     session.sh x11|openbox|wayland|gnome COMMAND [ARGS...]
 #
 #   x11      a bare X server (Xvfb)
 #   openbox  the same with the openbox window manager
 #   wayland  weston's headless compositor with its pixman renderer, and no X
-#            display to fall back on; Qt chooses Wayland itself, as on GNOME or KDE
+#            display to fall back on; Qt chooses Wayland itself, as on KDE
+#   gnome    GNOME's compositor, mutter, on Wayland with its Xwayland, as a GNOME
+#            session starts programs (XDG_SESSION_TYPE=wayland,
+#            XDG_CURRENT_DESKTOP=GNOME); it draws into an X server of its own,
+#            named in NUMAREL_SESSION_SCREEN, whose screen shows what mutter shows
 #
 # Each session has a private D-Bus session bus with the accessibility bus switched
 # on, as a screen reader switches it on (NUMAREL_SESSION_ACCESSIBILITY=off leaves
@@ -32,7 +36,7 @@ trap finish EXIT
 
 export XDG_RUNTIME_DIR=$runtime
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM
-unset XDG_SESSION_TYPE
+unset XDG_SESSION_TYPE XDG_CURRENT_DESKTOP NUMAREL_SESSION_SCREEN
 
 # waits up to five seconds for a condition
 waitFor() {
@@ -76,8 +80,26 @@ wayland)
     waitFor '[ -S "$runtime/$WAYLAND_DISPLAY" ]'
     export XDG_SESSION_TYPE=wayland
     ;;
+gnome)
+    Xvfb -displayfd 4 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 4>"$runtime/display" 2>"$runtime/xvfb.log" &
+    pids+=($!)
+    waitFor '[ -s "$runtime/display" ]'
+    export NUMAREL_SESSION_SCREEN=":$(head -n 1 "$runtime/display")"
+    DISPLAY=$NUMAREL_SESSION_SCREEN mutter --wayland --nested --wayland-display=wayland-numarel \
+        >"$runtime/mutter.log" 2>&1 &
+    pids+=($!)
+    # mutter names its Xwayland display once it is up.
+    waitFor 'grep -q "Using public X11 display" "$runtime/mutter.log"'
+    export DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$runtime/mutter.log")
+    waitFor 'ls "$runtime"/.mutter-Xwaylandauth.* >/dev/null 2>&1'
+    XAUTHORITY=$(find "$runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
+    export XAUTHORITY
+    export WAYLAND_DISPLAY=wayland-numarel
+    waitFor '[ -S "$runtime/$WAYLAND_DISPLAY" ]'
+    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+    ;;
 *)
-    echo "usage: $0 x11|openbox|wayland COMMAND [ARGS...]" >&2
+    echo "usage: $0 x11|openbox|wayland|gnome COMMAND [ARGS...]" >&2
     exit 2
     ;;
 esac

@@ -157,6 +157,8 @@ Form1::Form1(QWidget *parent)
     Command1->setGeometry(twips(360, 3240, 1695, 375));
     Command2->setGeometry(twips(2400, 3240, 1695, 375));
     resize(twips(0, 0, 4440, 3810).size());
+    // Larger, but never so small that a control is hidden.
+    setMinimumSize(size());
 
     setTabOrder(txtEnt, txtOfi);
     setTabOrder(txtOfi, txtCtr);
@@ -169,6 +171,22 @@ Form1::Form1(QWidget *parent)
         shrinkToFit(label);
     for (QPushButton *button : {Command1, Command2})
         shrinkToFit(button);
+}
+
+// A click on the window, Alt+Tab or the task bar can bring it to the front
+// while its box is up, or leave the box minimised where a compositor lets it
+// be minimised alone (KWin on Wayland): the box comes back to the front and
+// takes the keyboard, as X11 window managers do for a modal dialog.
+void Form1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    if (QWidget *box = QApplication::activeModalWidget(); box && box != this) {
+        box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 void Form1::Command1_Click()

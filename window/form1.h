@@ -21,6 +21,9 @@ class Form1 : public QWidget
 public:
     explicit Form1(QWidget *parent = nullptr);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void Command1_Click();
     void Command2_Click();

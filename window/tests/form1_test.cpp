@@ -189,6 +189,7 @@ private slots:
     void boxClosesEveryWay();
     void boxIsModal();
     void buttonsWaitWhileTheBoxIsUp();
+    void boxComesBackWhenTheWindowIsActivated();
     void thousandChecksLeaveNoTrace();
     void resizingMovesNothing();
 
@@ -268,7 +269,9 @@ void TestForm1::window()
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(form->minimumSize() != form->maximumSize());
+    // It grows, but never so small that a control is hidden.
+    QCOMPARE(form->minimumSize(), QSize(296, 254));
+    QVERIFY(form->maximumWidth() > 296 && form->maximumHeight() > 254);
     QCOMPARE(allControls().size(), 11);
 }
 
@@ -1005,6 +1008,25 @@ void TestForm1::buttonsWaitWhileTheBoxIsUp()
     QVERIFY(stillUp);
     QVERIFY(second.seen.isEmpty());
     QVERIFY(form->isVisible());
+}
+
+// Where a compositor lets the window be activated while its box is up (KWin on
+// Wayland, after the box is minimised), the box comes back in front of it.
+void TestForm1::boxComesBackWhenTheWindowIsActivated()
+{
+    bool cameBack = false;
+    BoxCloser closer;
+    closer.start(BoxCloser::Click, [&](QMessageBox *box) {
+        box->showMinimized();
+        QTRY_VERIFY(!box->isActiveWindow());
+        form->activateWindow();
+        QTRY_VERIFY(box->isActiveWindow());
+        cameBack = !box->isMinimized();
+    });
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+
+    QCOMPARE(closer.seen.size(), 1);
+    QVERIFY(cameBack);
 }
 
 void TestForm1::thousandChecksLeaveNoTrace()

@@ -11,6 +11,7 @@ deadline and ends as soon as what it waits for holds.
 
 import os
 import subprocess
+import tempfile
 import time
 
 import pyatspi
@@ -39,8 +40,8 @@ def wait_for(condition, what, timeout=10.0):
 class Program:
     """The program, started for one test and ended with it."""
 
-    def __init__(self, path):
-        self.process = subprocess.Popen([path])
+    def __init__(self, path, **environment):
+        self.process = subprocess.Popen([path], env={**os.environ, **environment})
 
     @property
     def pid(self):
@@ -125,3 +126,63 @@ def message(box):
 
 def is_x11():
     return bool(os.environ.get("DISPLAY"))
+
+
+# What the session's screen shows, where it can be seen (see uitools/session.sh).
+
+
+def screen_shot():
+    """The screen, once drawing has finished: two shots in a row are the same."""
+    screen = os.environ["NUMAREL_SESSION_SCREEN"]
+    last = [None]
+
+    def same_again():
+        shot = subprocess.run(
+            ["import", "-display", screen, "-window", "root", "png:-"], check=True, capture_output=True
+        ).stdout
+        same, last[0] = shot == last[0], shot
+        return shot if same else None
+
+    return wait_for(same_again, "the screen to stop changing")
+
+
+def screen_shot_drawn():
+    """The screen, once something is drawn on it (not one flat colour)."""
+    shot = screen_shot()
+    colours = subprocess.run(
+        ["convert", "png:-", "-format", "%k", "info:"], input=shot, check=True, capture_output=True
+    ).stdout
+    return shot if int(colours) > 1 else None
+
+
+def changed_area(before, after):
+    """x, y, width and height of the smallest rectangle holding every pixel that
+    differs between two shots of the screen by more than the compositor's
+    dithering of its background does; None if none does."""
+    with tempfile.TemporaryDirectory() as folder:
+        paths = [os.path.join(folder, name) for name in ("before.png", "after.png")]
+        for path, shot in zip(paths, (before, after)):
+            with open(path, "wb") as f:
+                f.write(shot)
+        geometry = subprocess.run(
+            [
+                "convert",
+                *paths,
+                "-compose",
+                "difference",
+                "-composite",
+                "-colorspace",
+                "gray",
+                "-threshold",
+                "2%",
+                "-format",
+                "%@",
+                "info:",
+            ],
+            check=True,
+            capture_output=True,
+            text=True,
+        ).stdout
+    size, x, y = geometry.split("+")
+    width, height = map(int, size.split("x"))
+    return (int(x), int(y), width, height) if width and height else None

@@ -1,10 +1,14 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
 """Takes the README's screenshots of the real program: the window with a code
-typed in, and the box that Comprobar opens. On X11 (with a window manager, for
-the frames) ImageMagick's import takes each window; on Wayland (weston, started
-with --debug) weston-screenshooter takes the screen, cut down to the program's
-windows. Run it inside uitools/session.sh.
+typed in, and the box that Comprobar opens. Run it inside uitools/session.sh.
+
+- X11 (with a window manager, for the frames): ImageMagick's import takes each
+  window, frame included.
+- Wayland (weston, started with --debug): weston-screenshooter takes the
+  screen, trimmed to the program's windows on the session's flat background.
+- GNOME (mutter): the screen that mutter draws, cut to what the program's
+  windows changed on it.
 
     screenshots.py NUMAREL OUTDIR
 """
@@ -29,34 +33,52 @@ def settled(shoot):
     return desktop.wait_for(same_again, "the screen to stop changing")
 
 
-def x11_shot(title):
-    import x11
-
-    session = x11.Session()
-    window = session.find_window(title).id
-    session.close()
-    return settled(
-        lambda: subprocess.run(
-            ["import", "-frame", "-window", str(window), "png:-"], check=True, capture_output=True
-        ).stdout
-    )
-
-
-def wayland_shot():
-    def screen():
-        with tempfile.TemporaryDirectory() as folder:
-            subprocess.run(["weston-screenshooter"], cwd=folder, check=True, capture_output=True)
-            (shot,) = os.listdir(folder)
-            with open(os.path.join(folder, shot), "rb") as f:
-                return f.read()
-
-    # The session's background is flat (see weston.ini): trimmed, the windows remain.
+def convert(png, *options):
     return subprocess.run(
-        ["convert", "png:-", "-trim", "+repage", "-bordercolor", "#5e6b78", "-border", "16", "png:-"],
-        input=settled(screen),
-        check=True,
-        capture_output=True,
+        ["convert", "png:-", *options, "png:-"], input=png, check=True, capture_output=True
     ).stdout
+
+
+class X11:
+    names = ("window.png", "message.png")
+
+    def shoot(self, title):
+        import x11
+
+        session = x11.Session()
+        window = session.find_window(title).id
+        session.close()
+        command = ["import", "-frame", "-window", str(window), "png:-"]
+        return settled(lambda: subprocess.run(command, check=True, capture_output=True).stdout)
+
+
+class Weston:
+    names = ("wayland.png", "wayland-message.png")
+
+    def shoot(self, title):
+        def screen():
+            with tempfile.TemporaryDirectory() as folder:
+                subprocess.run(["weston-screenshooter"], cwd=folder, check=True, capture_output=True)
+                (shot,) = os.listdir(folder)
+                with open(os.path.join(folder, shot), "rb") as f:
+                    return f.read()
+
+        # The session's background is flat (see weston.ini): trimmed, the windows remain.
+        return convert(settled(screen), "-trim", "+repage", "-bordercolor", "#5e6b78", "-border", "16")
+
+
+class Gnome:
+    names = ("gnome.png", "gnome-message.png")
+
+    def __init__(self):
+        self.empty = desktop.wait_for(desktop.screen_shot_drawn, "the compositor to draw its screen")
+
+    def shoot(self, title):
+        shot = desktop.screen_shot()
+        x, y, width, height = desktop.changed_area(self.empty, shot)
+        margin = 16
+        left, top = max(x - margin, 0), max(y - margin, 0)
+        return convert(shot, "-crop", f"{width + 2 * margin}x{height + 2 * margin}+{left}+{top}", "+repage")
 
 
 def write(png, path):
@@ -66,24 +88,23 @@ def write(png, path):
 
 
 def main(numarel, outdir):
+    if "NUMAREL_SESSION_SCREEN" in os.environ:
+        camera = Gnome()
+    elif desktop.is_x11():
+        camera = X11()
+    else:
+        camera = Weston()
     program = desktop.Program(numarel)
     try:
         app = desktop.application(program.pid)
         window = desktop.window(app, desktop.TITLE)
         for label, part in zip(desktop.LABELS, ("2100", "0418", "45", "0200051332")):
             desktop.set_text(desktop.find(window, "text", label), part)
-        x11 = desktop.is_x11()
-        write(
-            x11_shot(desktop.TITLE) if x11 else wayland_shot(),
-            os.path.join(outdir, "window.png" if x11 else "wayland.png"),
-        )
+        write(camera.shoot(desktop.TITLE), os.path.join(outdir, camera.names[0]))
 
         desktop.press(desktop.find(window, "push button", "Comprobar"))
         box = desktop.window(app, desktop.BOX_TITLE)
-        write(
-            x11_shot(desktop.BOX_TITLE) if x11 else wayland_shot(),
-            os.path.join(outdir, "message.png" if x11 else "wayland-message.png"),
-        )
+        write(camera.shoot(desktop.BOX_TITLE), os.path.join(outdir, camera.names[1]))
 
         desktop.press(desktop.find(box, "push button", "Aceptar"))
         desktop.wait_for(lambda: not desktop.windows(app, desktop.BOX_TITLE), "the box to close")

@@ -23,6 +23,10 @@ def test_it_maps_with_its_title_size_and_icon(x):
     assert x.size(x.window) == (296, 254)
     # No position of its own: the window system places it.
     assert not x.asks_for_position(x.window)
+    # It may grow, but not shrink below its controls.
+    hints = x.normal_hints(x.window)
+    assert (hints.min_width, hints.min_height) == (296, 254)
+    assert hints.max_width == 0 or hints.max_width > 296
     # Title bars and task switchers show its own icon, drawn for each size they
     # use (a window manager may put a stock icon of one size there).
     assert x.icon_sizes(x.window) == [(16, 16), (24, 24), (32, 32), (48, 48), (64, 64)]
@@ -70,6 +74,25 @@ def test_comprobar_opens_a_modal_box_that_leaves_the_fields_alone(program, windo
     x.focus(x.window)
     wait_until_focused(window.comprobar)
     assert window.texts() == ["1234", "5678", "10", "0123456789"]
+
+
+# As a window manager does for a modal dialog: a click on the window, Alt+Tab or
+# the task bar brings the box back to the front, with the keyboard.
+def test_the_box_comes_back_when_its_window_is_activated(window, x):
+    if not x.has_window_manager():
+        pytest.skip("no window manager to minimise and activate windows")
+    box = window.check()
+    xbox = x.find_window(desktop.BOX_TITLE, 5)
+    x11.xdotool("windowminimize", str(xbox.id))
+    x11.xdotool("windowactivate", str(x.window.id))
+
+    def in_front():
+        stack = x.stacking()
+        return xbox.id in stack and x.window.id in stack and stack.index(xbox.id) > stack.index(x.window.id)
+
+    x.find_window(desktop.BOX_TITLE, 5)
+    desktop.wait_for(in_front, "the box to come in front of its window", 5)
+    desktop.wait_for(lambda: box.getState().contains(desktop.pyatspi.STATE_ACTIVE), "the box to be active", 5)
 
 
 @pytest.mark.parametrize(
@@ -122,8 +145,8 @@ def test_the_controls_stay_in_place_when_the_window_grows(program, window, x):
         return [(cx - left, cy - top, w, h) for cx, cy, w, h in map(desktop.extents, controls)]
 
     before = places()
-    x.resize(x.window, 900, 700)
-    desktop.wait_for(lambda: desktop.extents(window.frame)[2:] == (900, 700), "the window to grow", 5)
+    x.resize(x.window, 600, 450)
+    desktop.wait_for(lambda: desktop.extents(window.frame)[2:] == (600, 450), "the window to grow", 5)
     assert places() == before
 
     x11.click(window.comprobar)

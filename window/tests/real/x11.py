@@ -65,15 +65,26 @@ class Session:
             yield child
             yield from self._windows(child)
 
+    def windows_titled(self, title):
+        """Every window with exactly this title, mapped or not."""
+        found = []
+        for window in self._windows(self.root):
+            try:
+                if self._title(window) == title:
+                    found.append(window)
+            except Exception:  # a window that went away on the way
+                continue
+        return found
+
     def find_window(self, title, timeout=10.0):
         """The viewable client window with exactly this title (below any frame)."""
 
         def viewable():
-            for window in self._windows(self.root):
+            for window in self.windows_titled(title):
                 try:
-                    if window.get_attributes().map_state == X.IsViewable and self._title(window) == title:
+                    if window.get_attributes().map_state == X.IsViewable:
                         return window
-                except Exception:  # a window that went away on the way
+                except Exception:
                     continue
             return None
 
@@ -87,6 +98,16 @@ class Session:
                 return True
 
         desktop.wait_for(unmapped, "the window to go", timeout)
+
+    def has_window_manager(self):
+        return (
+            self.root.get_full_property(self._atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType) is not None
+        )
+
+    def stacking(self):
+        """The managed windows, bottom to top, as the window manager stacks them."""
+        stack = self.root.get_full_property(self._atom("_NET_CLIENT_LIST_STACKING"), Xatom.WINDOW)
+        return list(stack.value) if stack else []
 
     def focus(self, window):
         xdotool("windowfocus", "--sync", str(window.id))
