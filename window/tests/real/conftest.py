@@ -71,8 +71,6 @@ def window(program):
 @pytest.fixture
 def x(window):
     """On X11: the X server, and the window's own X window as `x.window`."""
-    if not desktop.is_x11():
-        pytest.skip("not an X11 session")
     import x11
 
     session = x11.Session()

@@ -132,13 +132,14 @@ def is_x11():
 
 
 def screen_shot():
-    """The screen, once drawing has finished: two shots in a row are the same."""
+    """The screen, once drawing has finished: two shots in a row are the same.
+    Uncompressed (PPM), as taking it is what a wait costs."""
     screen = os.environ["NUMAREL_SESSION_SCREEN"]
     last = [None]
 
     def same_again():
         shot = subprocess.run(
-            ["import", "-display", screen, "-window", "root", "png:-"], check=True, capture_output=True
+            ["import", "-display", screen, "-window", "root", "ppm:-"], check=True, capture_output=True
         ).stdout
         same, last[0] = shot == last[0], shot
         return shot if same else None
@@ -150,7 +151,7 @@ def screen_shot_drawn():
     """The screen, once something is drawn on it (not one flat colour)."""
     shot = screen_shot()
     colours = subprocess.run(
-        ["convert", "png:-", "-format", "%k", "info:"], input=shot, check=True, capture_output=True
+        ["convert", "ppm:-", "-format", "%k", "info:"], input=shot, check=True, capture_output=True
     ).stdout
     return shot if int(colours) > 1 else None
 
@@ -160,7 +161,7 @@ def changed_area(before, after):
     differs between two shots of the screen by more than the compositor's
     dithering of its background does; None if none does."""
     with tempfile.TemporaryDirectory() as folder:
-        paths = [os.path.join(folder, name) for name in ("before.png", "after.png")]
+        paths = [os.path.join(folder, name) for name in ("before.ppm", "after.ppm")]
         for path, shot in zip(paths, (before, after)):
             with open(path, "wb") as f:
                 f.write(shot)

@@ -33,9 +33,9 @@ def settled(shoot):
     return desktop.wait_for(same_again, "the screen to stop changing")
 
 
-def convert(png, *options):
+def convert(image, *options, source="png"):
     return subprocess.run(
-        ["convert", "png:-", *options, "png:-"], input=png, check=True, capture_output=True
+        ["convert", f"{source}:-", *options, "png:-"], input=image, check=True, capture_output=True
     ).stdout
 
 
@@ -78,7 +78,8 @@ class Gnome:
         x, y, width, height = desktop.changed_area(self.empty, shot)
         margin = 16
         left, top = max(x - margin, 0), max(y - margin, 0)
-        return convert(shot, "-crop", f"{width + 2 * margin}x{height + 2 * margin}+{left}+{top}", "+repage")
+        crop = f"{width + 2 * margin}x{height + 2 * margin}+{left}+{top}"
+        return convert(shot, "-crop", crop, "+repage", source="ppm")
 
 
 def write(png, path):

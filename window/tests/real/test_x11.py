@@ -10,6 +10,8 @@ import x11
 
 EMOJI = "\U0001F600"
 
+pytestmark = pytest.mark.skipif(not desktop.is_x11(), reason="not an X11 session")
+
 
 def fields_read(window, *expected):
     desktop.wait_for(lambda: window.texts() == list(expected), f"the fields to read {expected}", 5)
