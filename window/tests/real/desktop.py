@@ -131,29 +131,35 @@ def is_x11():
 # What the session's screen shows, where it can be seen (see uitools/session.sh).
 
 
-def screen_shot():
-    """The screen, once drawing has finished: two shots in a row are the same.
-    Uncompressed (PPM), as taking it is what a wait costs."""
-    screen = os.environ["NUMAREL_SESSION_SCREEN"]
+def settled(shoot):
+    """What shoot() returns once drawing has finished: two shots in a row are the same."""
     last = [None]
 
     def same_again():
-        shot = subprocess.run(
-            ["import", "-display", screen, "-window", "root", "ppm:-"], check=True, capture_output=True
-        ).stdout
+        shot = shoot()
         same, last[0] = shot == last[0], shot
         return shot if same else None
 
     return wait_for(same_again, "the screen to stop changing")
 
 
-def screen_shot_drawn():
-    """The screen, once something is drawn on it (not one flat colour)."""
-    shot = screen_shot()
-    colours = subprocess.run(
-        ["convert", "ppm:-", "-format", "%k", "info:"], input=shot, check=True, capture_output=True
-    ).stdout
-    return shot if int(colours) > 1 else None
+def screen_shot():
+    """The whole screen, settled; uncompressed (PPM), as taking it is what a wait costs."""
+    command = ["import", "-display", os.environ["NUMAREL_SESSION_SCREEN"], "-window", "root", "ppm:-"]
+    return settled(lambda: subprocess.run(command, check=True, capture_output=True).stdout)
+
+
+def drawn_screen():
+    """The screen once the compositor has drawn it (not one flat colour)."""
+
+    def drawn():
+        shot = screen_shot()
+        colours = subprocess.run(
+            ["convert", "ppm:-", "-format", "%k", "info:"], input=shot, check=True, capture_output=True
+        ).stdout
+        return shot if int(colours) > 1 else None
+
+    return wait_for(drawn, "the compositor to draw its screen")
 
 
 def changed_area(before, after):

@@ -21,18 +21,6 @@ import tempfile
 import desktop
 
 
-def settled(shoot):
-    """A shot once drawing has finished: two shots in a row are the same."""
-    last = [None]
-
-    def same_again():
-        shot = shoot()
-        same, last[0] = shot == last[0], shot
-        return shot if same else None
-
-    return desktop.wait_for(same_again, "the screen to stop changing")
-
-
 def convert(image, *options, source="png"):
     return subprocess.run(
         ["convert", f"{source}:-", *options, "png:-"], input=image, check=True, capture_output=True
@@ -49,7 +37,7 @@ class X11:
         window = session.find_window(title).id
         session.close()
         command = ["import", "-frame", "-window", str(window), "png:-"]
-        return settled(lambda: subprocess.run(command, check=True, capture_output=True).stdout)
+        return desktop.settled(lambda: subprocess.run(command, check=True, capture_output=True).stdout)
 
 
 class Weston:
@@ -64,14 +52,16 @@ class Weston:
                     return f.read()
 
         # The session's background is flat (see weston.ini): trimmed, the windows remain.
-        return convert(settled(screen), "-trim", "+repage", "-bordercolor", "#5e6b78", "-border", "16")
+        return convert(
+            desktop.settled(screen), "-trim", "+repage", "-bordercolor", "#5e6b78", "-border", "16"
+        )
 
 
 class Gnome:
     names = ("gnome.png", "gnome-message.png")
 
     def __init__(self):
-        self.empty = desktop.wait_for(desktop.screen_shot_drawn, "the compositor to draw its screen")
+        self.empty = desktop.drawn_screen()
 
     def shoot(self, title):
         shot = desktop.screen_shot()

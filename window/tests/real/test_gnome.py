@@ -18,7 +18,7 @@ pytestmark = pytest.mark.skipif(
 @pytest.fixture
 def empty_screen():
     """The screen before the program starts, once the compositor has drawn it."""
-    return desktop.wait_for(lambda: desktop.screen_shot_drawn(), "the compositor to draw its screen")
+    return desktop.drawn_screen()
 
 
 # Frames and shadows differ between a resizable window and its dialog (GNOME
