@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "application.h"
+#include "platformchoice.h"
 #include "version.h"
 
 #include <QByteArray>
@@ -20,7 +21,7 @@ namespace {
 int programNameOnly = 1;
 
 // What Qt says while it connects to the window system, kept until it is known
-// whether it connected.
+// whether it connected; and where Qt sent its messages before.
 struct Message {
     QtMsgType type;
     QByteArray file, function, category;
@@ -28,6 +29,9 @@ struct Message {
     QString text;
 };
 QList<Message> startMessages;
+QtMessageHandler qtHandler = nullptr;
+// The platforms that the program, not the user, asked Qt to try.
+QByteArray ownChoice;
 
 void keepStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
@@ -43,35 +47,37 @@ void keepStartMessage(QtMsgType type, const QMessageLogContext &context, const Q
     startMessages.append({type, context.file, context.function, context.category, context.line, text});
 }
 
-bool onGnome()
+// Qt's word that the X11 platform could not connect, which matters nothing
+// where the program itself named it before the one that connected.
+bool saysX11Failed(const Message &m)
 {
-    const QList<QByteArray> desktops = qgetenv("XDG_CURRENT_DESKTOP").toLower().split(':');
-    return desktops.contains("gnome");
+    return m.category == "qt.qpa.xcb" ||
+        (m.category == "qt.qpa.plugin" && m.text.contains(QLatin1StringView("\"xcb\"")));
 }
 
 // Runs before QApplication's constructor, where Qt connects to the window system.
 int &beforeConnecting()
 {
-    // GNOME's Wayland session places a Qt 6.4 message box as an ordinary window
-    // and lets it be minimised apart from its blocked window. Through Xwayland,
-    // GNOME frames, centres and keeps it as the window's dialog, as Qt 5 chose.
-    // A platform the user names wins.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qgetenv("XDG_SESSION_TYPE") == "wayland" &&
-        onGnome() && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-    qInstallMessageHandler(keepStartMessage);
+    ownChoice = chosenPlatforms(Session::current());
+    if (!ownChoice.isEmpty())
+        qputenv("QT_QPA_PLATFORM", ownChoice);
+    qtHandler = qInstallMessageHandler(keepStartMessage);
     return programNameOnly;
 }
 
-// Once connected, Qt's messages go their usual way, the kept ones first.
+// Once connected, Qt's messages go where they went before, the kept ones first.
 void connected()
 {
-    qInstallMessageHandler(nullptr);
-    for (const Message &m : std::as_const(startMessages))
+    qInstallMessageHandler(qtHandler);
+    const bool fellBack = !ownChoice.isEmpty() && QGuiApplication::platformName() != QLatin1StringView("xcb");
+    for (const Message &m : std::as_const(startMessages)) {
+        if (fellBack && saysX11Failed(m))
+            continue;
         qt_message_output(
             m.type,
             QMessageLogContext(m.file.constData(), m.line, m.function.constData(), m.category.constData()),
             m.text);
+    }
     startMessages.clear();
 }
 

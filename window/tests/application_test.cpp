@@ -14,6 +14,23 @@
 
 #include <memory>
 
+namespace {
+
+// Where Qt sends its messages in this test: kept, then printed as before.
+QStringList messages;
+QtMessageHandler printed = nullptr;
+
+void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    messages << text;
+    printed(type, context, text);
+}
+
+const QString notFound = QStringLiteral("Could not find the Qt platform plugin \"nonesuch\"");
+const QString afterStart = QStringLiteral("a message after start-up");
+
+} // namespace
+
 class TestApplication : public QObject
 {
     Q_OBJECT
@@ -31,6 +48,8 @@ private slots:
     void namesItselfToTheDesktop();
     void hasItsIcon();
     void speaksSpanish();
+    void passesOnWhatQtSaysWhileConnectingOnce();
+    void leavesLaterMessagesToQt();
 
 private:
     QString program;
@@ -90,6 +109,19 @@ void TestApplication::speaksSpanish()
     QVERIFY2(entries.contains(QStringLiteral("Pegar")), qPrintable(entries.join(", ")));
 }
 
+// main() names a platform that does not exist before the one the test runs on:
+// Qt warns of it while it connects.
+void TestApplication::passesOnWhatQtSaysWhileConnectingOnce()
+{
+    QCOMPARE(messages.filter(notFound).size(), 1);
+}
+
+// main() gives a message once start-up has returned.
+void TestApplication::leavesLaterMessagesToQt()
+{
+    QCOMPARE(messages.count(afterStart), 1);
+}
+
 int main(int argc, char *argv[])
 {
     // A style sheet that would paint the window red, were it read.
@@ -104,7 +136,11 @@ int main(int argc, char *argv[])
     char *commandLine[] = {argv[0], reverse, geometry, size,
                            style,   windows, sheet,    const_cast<char *>(sheetPath.data()),
                            nullptr};
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "nonesuch;" + (platform.isEmpty() ? "offscreen" : platform));
+    printed = qInstallMessageHandler(keep);
     Application app(commandLine);
+    qInfo().noquote() << afterStart;
 
     TestApplication test(QString::fromLocal8Bit(argv[0]));
     // The test's own options (a function to run, say) go to the test alone.

@@ -724,6 +724,17 @@ void TestForm1::textSetFromOutsideKeepsWholeCharacters_data()
             << assistive << "123" + emoji << QStringLiteral("123");
         QTest::addRow("emoji that fits by %s", who) << assistive << "12" + emoji << "12" + emoji;
     }
+    // Halves that come without their other half, wherever they stand. (An
+    // assistive technology's text that holds one is refused whole, as the
+    // validator makes Qt refuse it.)
+    const QChar high(0xD83D), low(0xDE00);
+    QTest::newRow("lone second half first") << false << low + QStringLiteral("12") << QStringLiteral("12");
+    QTest::newRow("lone second half after a digit")
+        << false << QStringLiteral("1") + low + QStringLiteral("2") << QStringLiteral("12");
+    QTest::newRow("lone first half before a digit")
+        << false << QStringLiteral("1") + high + QStringLiteral("2") << QStringLiteral("12");
+    QTest::newRow("halves in the wrong order")
+        << false << QStringLiteral("1") + low + high << QStringLiteral("1");
 }
 
 void TestForm1::textSetFromOutsideKeepsWholeCharacters()
@@ -1011,22 +1022,55 @@ void TestForm1::buttonsWaitWhileTheBoxIsUp()
 }
 
 // Where a compositor lets the window be activated while its box is up (KWin on
-// Wayland, after the box is minimised), the box comes back in front of it.
+// Wayland, after the box is minimised), the box comes back in front of it and
+// takes the keyboard; switching to another program leaves it there.
 void TestForm1::boxComesBackWhenTheWindowIsActivated()
 {
-    bool cameBack = false;
+    // Another program's window, which the user switches to and from.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+    // Qt tells a widget that it was stacked anew (raised) with a ZOrderChange.
+    struct Raises : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::ZOrderChange;
+            return false;
+        }
+    } raises;
+
     BoxCloser closer;
     closer.start(BoxCloser::Click, [&](QMessageBox *box) {
+        QTRY_VERIFY(box->isActiveWindow());
+        box->installEventFilter(&raises);
         box->showMinimized();
-        QTRY_VERIFY(!box->isActiveWindow());
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QVERIFY(box->isMinimized());
+        QCOMPARE(raises.count, 0);
+
         form->activateWindow();
         QTRY_VERIFY(box->isActiveWindow());
-        cameBack = !box->isMinimized();
+        QVERIFY(!box->isMinimized());
+        QCOMPARE(raises.count, 1);
+
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        // Whatever the switch set off has been handled once a later event is.
+        bool handled = false;
+        QMetaObject::invokeMethod(
+            &other, [&] { handled = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(handled);
+        QVERIFY(other.isActiveWindow());
+        QVERIFY(!box->isMinimized());
+        QCOMPARE(raises.count, 1);
     });
     QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
 
     QCOMPARE(closer.seen.size(), 1);
-    QVERIFY(cameBack);
 }
 
 void TestForm1::thousandChecksLeaveNoTrace()

@@ -13,6 +13,12 @@ import desktop
 
 def pytest_addoption(parser):
     parser.addoption("--numarel", required=True, help="the program to test")
+    parser.addoption("--qt", required=True, help="the version of Qt it runs on")
+
+
+@pytest.fixture
+def qt_version(request):
+    return tuple(int(part) for part in request.config.getoption("--qt").split("."))
 
 
 @dataclass

@@ -41,7 +41,9 @@ class Program:
     """The program, started for one test and ended with it."""
 
     def __init__(self, path, **environment):
-        self.process = subprocess.Popen([path], env={**os.environ, **environment})
+        # What it prints on stderr, kept and passed on.
+        self._stderr = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([path], env={**os.environ, **environment}, stderr=self._stderr)
 
     @property
     def pid(self):
@@ -57,6 +59,14 @@ class Program:
         if self.running():
             self.process.kill()
         self.process.wait()
+        said = self.stderr()
+        self._stderr.close()
+        os.write(2, said.encode())
+
+    def stderr(self):
+        """What it has printed on stderr so far."""
+        self._stderr.seek(0)
+        return self._stderr.read().decode()
 
 
 # What a screen reader finds on the accessibility bus.
@@ -160,6 +170,16 @@ def drawn_screen():
         return shot if int(colours) > 1 else None
 
     return wait_for(drawn, "the compositor to draw its screen")
+
+
+def screen_changed_from(before, what):
+    """The settled screen, once it differs from before where what is drawn."""
+
+    def changed():
+        shot = screen_shot()
+        return shot if changed_area(before, shot) else None
+
+    return wait_for(changed, what)
 
 
 def changed_area(before, after):

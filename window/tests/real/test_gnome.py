@@ -28,10 +28,11 @@ SLACK = 24
 
 
 def test_the_box_opens_centred_over_its_window(empty_screen, window):
-    with_window = desktop.screen_shot()
+    # The compositor draws the window some time after the program has shown it.
+    with_window = desktop.screen_changed_from(empty_screen, "the compositor to draw the window")
     box = window.check()
     assert desktop.message(box) == "El código de la entidad debe tener 4 dígitos"
-    with_box = desktop.screen_shot()
+    with_box = desktop.screen_changed_from(with_window, "the compositor to draw the box")
 
     # Where the window is, its frame and shadow included; and what the box changed.
     wx, wy, ww, wh = desktop.changed_area(empty_screen, with_window)
@@ -42,26 +43,36 @@ def test_the_box_opens_centred_over_its_window(empty_screen, window):
     assert abs((bx + bw / 2) - (wx + ww / 2)) <= ww / 6, "the box is not centred on its window"
 
 
-# GNOME keeps the box as the window's dialog through Xwayland.
-def test_it_runs_through_xwayland(window):
+def on_x11(program):
+    """Whether the program's window is an X window (through Xwayland): its
+    window is up on the accessibility bus by then."""
     import x11
 
+    desktop.window(desktop.application(program.pid), desktop.TITLE)
     session = x11.Session()
-    assert session.find_window(desktop.TITLE, timeout=5)
-    session.close()
-
-
-def test_a_platform_the_user_names_wins(request):
-    program = desktop.Program(
-        os.path.abspath(request.config.getoption("--numarel")), QT_QPA_PLATFORM="wayland"
-    )
     try:
-        app = desktop.application(program.pid)
-        desktop.window(app, desktop.TITLE)
-        import x11
-
-        session = x11.Session()
-        assert not session.windows_titled(desktop.TITLE)
+        return bool(session.windows_titled(desktop.TITLE))
+    finally:
         session.close()
+
+
+# A Qt that cannot tell GNOME that the box is a modal dialog goes through
+# Xwayland, where GNOME keeps the box as its window's dialog; a later one, or
+# any Qt where Xwayland does not answer, speaks Wayland, and says nothing of
+# the X11 it did not reach. A platform the user names wins.
+@pytest.mark.parametrize(
+    "environment, xwayland",
+    [
+        ({}, "before 6.8"),
+        ({"DISPLAY": ":97"}, "never"),
+        ({"QT_QPA_PLATFORM": "wayland"}, "never"),
+    ],
+    ids=["Xwayland up", "Xwayland dead", "Wayland named"],
+)
+def test_it_runs_where_gnome_keeps_its_box(request, qt_version, environment, xwayland):
+    program = desktop.Program(os.path.abspath(request.config.getoption("--numarel")), **environment)
+    try:
+        assert on_x11(program) == (xwayland == "before 6.8" and qt_version < (6, 8))
+        assert program.stderr() == ""
     finally:
         program.stop()
