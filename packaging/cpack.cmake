@@ -13,7 +13,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_GENERATOR DEB)
 
+# numarel_1.00~deb12_amd64.deb: a package for each Debian release.
+set(CPACK_DEBIAN_PACKAGE_VERSION ${NUMAREL_DEB_VERSION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The first line of the description is the summary above. Debian's descriptions
 # are English; the program itself speaks Spanish.

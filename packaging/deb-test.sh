@@ -29,8 +29,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Description | head -n 1)" = "Check the control digits of a Spanish bank account code" ] ||
     fail "description's summary: $(field Description | head -n 1)"
 depends=$(field Depends)
+# Debian 13's Qt libraries carry the 64-bit time transition's suffix, t64.
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 qt6-qpa-plugins fonts-liberation; do
-    [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"
+    [[ ", $depends," =~ ,\ "$dep"(t64)?[\ ,] ]] || fail "Depends lacks $dep: $depends"
 done
 # Sanitizer runtimes and the developer tools' libraries belong to test builds only.
 for unwanted in libasan libubsan liblsan libtsan libgtest libbenchmark libxdo libatspi libxtst; do
@@ -65,6 +66,11 @@ for line in "Position Independent Executable: yes" "Stack protected: yes" "Read-
 done
 zcat "$unpacked/usr/share/doc/numarel/changelog.gz" | grep -q "^numarel ($version)" ||
     fail "the changelog has no entry for $version"
+
+# It installs on the release it was built for: apt finds everything it depends on.
+apt-get install --simulate --no-install-recommends "$(realpath "$deb")" >"$out/apt.txt" 2>&1 ||
+    fail "apt cannot install it: $(cat "$out/apt.txt")"
+grep -q "^Inst numarel " "$out/apt.txt" || fail "apt would not install it: $(cat "$out/apt.txt")"
 
 # No error or warning; what remains is explained beside the setting that causes it.
 lintian --pedantic --display-info --display-experimental "$deb" | tee "$out/lintian.txt"

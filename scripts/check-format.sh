@@ -10,6 +10,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 --no-run-if-empty clang-format --dry-run --Werror
 git ls-files -z -- CMakeLists.txt '*/CMakeLists.txt' '*.cmake' | xargs -0 --no-run-if-empty cmake-format --check
-git ls-files -z -- '*.py' | xargs -0 --no-run-if-empty black --check --quiet
+git ls-files -z -- '*.py' | xargs -0 --no-run-if-empty black --check
 git ls-files -z -- '*.py' | xargs -0 --no-run-if-empty flake8
 echo "Format check passed"

@@ -2,11 +2,14 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
 #
-# Installs what is missing, then builds and runs every test: the format and licence
-# checks, the debug build's tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a fuzz run of the account check, the release build's
-# tests with those of its Debian package, the package's reproducibility, and one run
-# of each script the README offers.
+# Installs what is missing, then builds and runs every test, on every platform
+# the program runs on. On this machine's Debian: the format and licence checks,
+# the debug build's tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a fuzz run of the account check, the release
+# build's tests with those of its Debian package, the package's
+# reproducibility, and one run of each script the README offers. Then the same
+# set-up, format check and dev and package tests in a Debian 13 root
+# (scripts/test-debian13.sh), kept in ~/.cache/numarel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,3 +41,7 @@ uitools/session.sh x11 sh -c '
     echo "scripts/run.sh showed no window" >&2
     exit 1'
 echo "README scripts ran"
+
+echo "== Debian 13"
+scripts/test-debian13.sh
+

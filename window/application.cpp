@@ -101,7 +101,11 @@ Application::Application(char **argv)
     setWindowIcon(icon);
 
     // The program speaks only Spanish, so Qt's own texts (a field's context menu) do too.
-    if (qtTexts.load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // They come from Qt's own folder, or where Qt has none (Windows), from the program.
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    if (qtTexts.load(spanish, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        qtTexts.load(spanish, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QStringLiteral(":/translations")))
         installTranslator(&qtTexts);
 }

@@ -7,6 +7,7 @@
 #include "check/ccc.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,15 +27,22 @@ constexpr QRect twips(int left, int top, int width, int height)
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-// "MS Sans Serif" where it exists, otherwise a font drawn to the same widths
-// (Arial's), under any of the names that systems give it.
+// "MS Sans Serif" where it exists and scales (Windows has it as a bitmap font,
+// drawn at a few pixel sizes only), otherwise a font drawn to the same widths:
+// its outline successor, or Arial's, under any of the names systems give it.
 QFont msSansSerif(qreal pointSize)
 {
+    QStringList families{QStringLiteral("Microsoft Sans Serif"),
+                         QStringLiteral("Liberation Sans"),
+                         QStringLiteral("Arimo"),
+                         QStringLiteral("Nimbus Sans"),
+                         QStringLiteral("Nimbus Sans L"),
+                         QStringLiteral("Helvetica"),
+                         QStringLiteral("Arial")};
+    if (QFontDatabase::isSmoothlyScalable(QStringLiteral("MS Sans Serif")))
+        families.prepend(QStringLiteral("MS Sans Serif"));
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Sans L"),
-                      QStringLiteral("Helvetica"), QStringLiteral("Arial")});
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Normal);

@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // Closes the next message box as a user would, once it is up, and keeps what it
 // showed. Started for one box, it stops itself when that box is handled; as Qt's
 // own message-box tests do, it looks for the box from a timer, since the box
@@ -352,9 +354,13 @@ void TestForm1::controls()
 
 void TestForm1::fonts()
 {
-    // Fonts drawn to the widths of MS Sans Serif, under the names systems give them.
-    const QStringList sameWidths{"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
-                                 "Nimbus Sans",   "Nimbus Sans L",        "Helvetica",       "Arial"};
+    // Fonts drawn to the widths of MS Sans Serif, under the names systems give
+    // them; MS Sans Serif itself only where it scales (on Windows it is a
+    // bitmap font).
+    QStringList sameWidths{"Microsoft Sans Serif", "Liberation Sans", "Arimo", "Nimbus Sans",
+                           "Nimbus Sans L",        "Helvetica",       "Arial"};
+    if (QFontDatabase::isSmoothlyScalable("MS Sans Serif"))
+        sameWidths.prepend("MS Sans Serif");
     const QStringList installed = QFontDatabase::families();
     const bool anyInstalled = std::any_of(sameWidths.begin(), sameWidths.end(),
                                           [&](const QString &f) { return installed.contains(f); });
@@ -552,7 +558,7 @@ void TestForm1::editsKeepWholeCharactersAndWholeUndo_data()
     QTest::addColumn<QString>("then");
     QTest::addColumn<QStringList>("states");
 
-    const QString emoji = u"\U0001F600"_qs;
+    const QString emoji = u"\U0001F600"_s;
     auto row = [](Way way, const char *what, const char *name, const QString &already,
                   const QString &incoming, const QString &then, const QStringList &states, int selectFrom = 0,
                   int selectLength = 0) {
@@ -716,7 +722,7 @@ void TestForm1::textSetFromOutsideKeepsWholeCharacters_data()
     QTest::addColumn<QString>("set");
     QTest::addColumn<QString>("kept");
 
-    const QString emoji = u"\U0001F600"_qs;
+    const QString emoji = u"\U0001F600"_s;
     for (bool assistive : {false, true}) {
         const char *who = assistive ? "an assistive technology" : "a program";
         QTest::addRow("digits by %s", who) << assistive << QStringLiteral("123456") << QStringLiteral("1234");
@@ -1061,8 +1067,7 @@ void TestForm1::boxComesBackWhenTheWindowIsActivated()
         QTRY_VERIFY(other.isActiveWindow());
         // Whatever the switch set off has been handled once a later event is.
         bool handled = false;
-        QMetaObject::invokeMethod(
-            &other, [&] { handled = true; }, Qt::QueuedConnection);
+        QTimer::singleShot(0, &other, [&handled] { handled = true; });
         QTRY_VERIFY(handled);
         QVERIFY(other.isActiveWindow());
         QVERIFY(!box->isMinimized());

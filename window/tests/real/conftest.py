@@ -16,9 +16,8 @@ def pytest_addoption(parser):
     parser.addoption("--qt", required=True, help="the version of Qt it runs on")
 
 
-@pytest.fixture
-def qt_version(request):
-    return tuple(int(part) for part in request.config.getoption("--qt").split("."))
+def pytest_configure(config):
+    desktop.QT = tuple(int(part) for part in config.getoption("--qt").split("."))
 
 
 @dataclass
@@ -48,7 +47,7 @@ class Window:
 
     def accept(self, box):
         """Closes the box with its Aceptar and waits until it is gone."""
-        desktop.press(desktop.find(box, "push button", "Aceptar"))
+        desktop.press(desktop.find(box, desktop.BUTTON, "Aceptar"))
         desktop.wait_for(lambda: not self.boxes(), "the box to close")
 
 
@@ -64,22 +63,22 @@ def window(program):
     app = desktop.application(program.pid)
     frame = desktop.window(app, desktop.TITLE)
     # A field is named after its label, as a screen reader announces it.
-    fields = [desktop.find(frame, "text", label) for label in desktop.LABELS]
+    fields = [desktop.find(frame, desktop.FIELD, label) for label in desktop.LABELS]
     return Window(
         app,
         frame,
         fields,
-        desktop.find(frame, "push button", "Comprobar"),
-        desktop.find(frame, "push button", "Salir"),
+        desktop.find(frame, desktop.BUTTON, "Comprobar"),
+        desktop.find(frame, desktop.BUTTON, "Salir"),
     )
 
 
 @pytest.fixture
-def x(window):
+def x(program, window):
     """On X11: the X server, and the window's own X window as `x.window`."""
     import x11
 
-    session = x11.Session()
+    session = x11.Session(program.pid)
     session.window = session.find_window(desktop.TITLE)
     session.focus(session.window)
     yield session

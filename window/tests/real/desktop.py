@@ -92,10 +92,19 @@ def window(app, title, timeout=10.0):
     return wait_for(lambda: next(iter(windows(app, title)), None), f'a window titled "{title}"', timeout)
 
 
-def find(root, role, name):
-    """The control below root with this role ("push button", "text"...) and name."""
-    found = pyatspi.findDescendant(root, lambda a: a.getRoleName() == role and a.name == name)
-    assert found, f'no {role} named "{name}"'
+# Kinds of control, told apart by role as a screen reader tells them apart: by
+# the role itself, not by the name a release of at-spi gives it ("push button",
+# from at-spi2-core 2.56 on "button").
+BUTTON = (pyatspi.ROLE_PUSH_BUTTON,)
+FIELD = (pyatspi.ROLE_TEXT,)
+LABEL = (pyatspi.ROLE_LABEL,)
+BOX = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
+
+
+def find(root, kind, name):
+    """The control below root of this kind (BUTTON, FIELD...) with this name."""
+    found = pyatspi.findDescendant(root, lambda a: a.getRole() in kind and a.name == name)
+    assert found, f'no {" or ".join(map(str, kind))} named "{name}"'
     return found
 
 
@@ -128,14 +137,25 @@ def extents(control):
 
 def message(box):
     """What a message box says: its one label with a text."""
-    for label in pyatspi.findAllDescendants(box, lambda a: a.getRoleName() == "label"):
+    for label in pyatspi.findAllDescendants(box, lambda a: a.getRole() in LABEL):
         if label.name:
             return label.name
     return None
 
 
+# The version of Qt that the program runs on, as a tuple (set from --qt).
+QT = ()
+
+
 def is_x11():
-    return bool(os.environ.get("DISPLAY"))
+    """Whether the program opens its window on X11 in this session: in an X11
+    session, and in GNOME's Wayland session through Xwayland where its Qt
+    cannot tell GNOME that the box is a modal dialog (before 6.8)."""
+    if not os.environ.get("DISPLAY"):
+        return False
+    if os.environ.get("XDG_SESSION_TYPE") != "wayland":
+        return True
+    return "GNOME" in os.environ.get("XDG_CURRENT_DESKTOP", "").split(":") and QT < (6, 8)
 
 
 # What the session's screen shows, where it can be seen (see uitools/session.sh).

@@ -90,16 +90,16 @@ def main(numarel, outdir):
         app = desktop.application(program.pid)
         window = desktop.window(app, desktop.TITLE)
         for label, part in zip(desktop.LABELS, ("2100", "0418", "45", "0200051332")):
-            desktop.set_text(desktop.find(window, "text", label), part)
+            desktop.set_text(desktop.find(window, desktop.FIELD, label), part)
         write(camera.shoot(desktop.TITLE), os.path.join(outdir, camera.names[0]))
 
-        desktop.press(desktop.find(window, "push button", "Comprobar"))
+        desktop.press(desktop.find(window, desktop.BUTTON, "Comprobar"))
         box = desktop.window(app, desktop.BOX_TITLE)
         write(camera.shoot(desktop.BOX_TITLE), os.path.join(outdir, camera.names[1]))
 
-        desktop.press(desktop.find(box, "push button", "Aceptar"))
+        desktop.press(desktop.find(box, desktop.BUTTON, "Aceptar"))
         desktop.wait_for(lambda: not desktop.windows(app, desktop.BOX_TITLE), "the box to close")
-        desktop.press(desktop.find(window, "push button", "Salir"))
+        desktop.press(desktop.find(window, desktop.BUTTON, "Salir"))
         return program.exit_status()
     finally:
         program.stop()

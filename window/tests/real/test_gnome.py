@@ -4,6 +4,7 @@
 what the compositor shows: the box opens centred over its window."""
 
 import os
+import re
 
 import pytest
 
@@ -49,7 +50,7 @@ def on_x11(program):
     import x11
 
     desktop.window(desktop.application(program.pid), desktop.TITLE)
-    session = x11.Session()
+    session = x11.Session(program.pid)
     try:
         return bool(session.windows_titled(desktop.TITLE))
     finally:
@@ -69,10 +70,26 @@ def on_x11(program):
     ],
     ids=["Xwayland up", "Xwayland dead", "Wayland named"],
 )
-def test_it_runs_where_gnome_keeps_its_box(request, qt_version, environment, xwayland):
+def test_it_runs_where_gnome_keeps_its_box(request, environment, xwayland):
     program = desktop.Program(os.path.abspath(request.config.getoption("--numarel")), **environment)
     try:
-        assert on_x11(program) == (xwayland == "before 6.8" and qt_version < (6, 8))
+        assert on_x11(program) == (xwayland == "before 6.8" and desktop.QT < (6, 8))
         assert program.stderr() == ""
+    finally:
+        program.stop()
+
+
+# From Qt 6.8 on, the box is the compositor's modal dialog on Wayland itself:
+# Qt says so through xdg_dialog_v1, which mutter offers from GNOME 47 on.
+@pytest.mark.skipif(desktop.QT < (6, 8), reason="Qt cannot say that the box is a modal dialog")
+def test_it_tells_gnome_that_the_box_is_a_modal_dialog(request):
+    program = desktop.Program(os.path.abspath(request.config.getoption("--numarel")), WAYLAND_DEBUG="client")
+    try:
+        app = desktop.application(program.pid)
+        window = desktop.window(app, desktop.TITLE)
+        desktop.press(desktop.find(window, desktop.BUTTON, "Comprobar"))
+        desktop.window(app, desktop.BOX_TITLE)
+        sent = re.compile(r"xdg_dialog_v1[@#]\d+\.set_modal\(\)")
+        desktop.wait_for(lambda: sent.search(program.stderr()), "Qt to make the box a modal dialog")
     finally:
         program.stop()

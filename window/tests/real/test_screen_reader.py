@@ -31,7 +31,7 @@ def test_the_box_says_what_the_check_found(window, code, said):
     for _ in range(2):
         box = window.check()
         assert desktop.message(box) == said
-        assert box.getRoleName() in ("alert", "dialog")
+        assert box.getRole() in desktop.BOX
         # Wide enough for its caption where Qt draws the frame (Wayland).
         assert desktop.extents(box)[2] >= 296
         assert len(window.boxes()) == 1
@@ -48,7 +48,7 @@ def test_the_buttons_wait_while_the_box_is_up(program, window):
     desktop.press(window.comprobar)
     desktop.press(window.salir)
     # Qt animates a press: Aceptar's, pressed last, lands after the other two.
-    desktop.press(desktop.find(box, "push button", "Aceptar"))
+    desktop.press(desktop.find(box, desktop.BUTTON, "Aceptar"))
     desktop.wait_for(lambda: not program.running() or box not in window.boxes(), "the box to close")
 
     assert not window.boxes(), "a second box opened"

@@ -8,7 +8,7 @@ import pytest
 import desktop
 import x11
 
-EMOJI = "\U0001F600"
+EMOJI = "\U0001f600"
 
 pytestmark = pytest.mark.skipif(not desktop.is_x11(), reason="not an X11 session")
 

@@ -46,9 +46,13 @@ class Session:
     MOTIF_FUNCTIONS = 1
     FUNC_ALL, FUNC_MINIMIZE, FUNC_MAXIMIZE, FUNC_CLOSE = 1, 8, 16, 32
 
-    def __init__(self):
+    def __init__(self, pid=None):
+        """pid, if given, is the program's: only its own windows are found, not
+        the frames that a window manager draws around them with their titles
+        (mutter from version 44 on, in a client of its own)."""
         self.display = display.Display()
         self.root = self.display.screen().root
+        self.pid = pid
 
     def close(self):
         self.display.close()
@@ -60,6 +64,10 @@ class Session:
         name = window.get_full_text_property(self._atom("_NET_WM_NAME"), self._atom("UTF8_STRING"))
         return name if name is not None else window.get_wm_name()
 
+    def _pid(self, window):
+        pid = window.get_full_property(self._atom("_NET_WM_PID"), Xatom.CARDINAL)
+        return pid.value[0] if pid else None
+
     def _windows(self, parent):
         for child in parent.query_tree().children:
             yield child
@@ -70,7 +78,7 @@ class Session:
         found = []
         for window in self._windows(self.root):
             try:
-                if self._title(window) == title:
+                if self._title(window) == title and self.pid in (None, self._pid(window)):
                     found.append(window)
             except Exception:  # a window that went away on the way
                 continue

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+#
+# Makes what the Windows build needs: installs what is missing (MinGW-w64, Wine),
+# gets Debian's own source of the Qt that this machine has, and builds from it,
+# with MinGW-w64, a static Qt for Windows x86-64 (see windows-qt/options.cmake),
+# and GoogleTest.
+#
+# The build is kept in ~/.cache/numarel/windows-qt-KEY, KEY naming what went into
+# it (the Qt source version, the compiler, the options and patches in
+# scripts/windows-qt), and ~/.cache/numarel/windows-qt links to it: a second run
+# costs nothing. Then:
+#     cmake --preset windows && cmake --build --preset windows && ctest --preset windows
+set -euo pipefail
+shopt -s nullglob
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+scripts/setup.sh
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/numarel
+qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
+key=$( {
+    echo "$qt_version" "$compiler"
+    cat scripts/windows-qt/*
+} | sha256sum | cut -c1-16)
+prefix=$cache/windows-qt-$key
+
+if [ ! -e "$prefix/.complete" ]; then
+    work=$(mktemp -d "${TMPDIR:-/tmp}/numarel-windows-qt.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    rm -rf "$prefix"
+
+    # Debian's source of the very Qt whose tools (moc, rcc, uic) the cross build
+    # uses, from the mirror that the system's apt uses for its release, through
+    # an apt set-up of its own: the system's is left as it is.
+    . /etc/os-release
+    mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+    scripts/debian-sources.py "$VERSION_CODENAME" >"$work/apt/sources.list"
+    apt=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+        -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o APT::Sandbox::User=)
+    apt-get "${apt[@]}" -qq update
+    (cd "$work" && apt-get "${apt[@]}" -qq source "qt6-base=$qt_version" >/dev/null 2>&1)
+    src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*')
+    for patch in scripts/windows-qt/*.patch; do
+        patch -d "$src" -p1 --quiet <"$patch"
+    done
+
+    echo "Building the Windows Qt $qt_version (about 30 minutes on two cores)"
+    cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev -C scripts/windows-qt/options.cmake \
+        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        >"$work/configure.log" 2>&1 || {
+        tail -n 40 "$work/configure.log" >&2
+        exit 1
+    }
+    cmake --build "$work/build" >"$work/build.log" 2>&1 || {
+        grep -m 5 -A 10 -E 'error|FAILED' "$work/build.log" >&2
+        exit 1
+    }
+    cmake --install "$work/build" >/dev/null
+
+    # GoogleTest, for the account check's tests, from Debian's own source of it.
+    cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+    cmake --build "$work/gtest" >/dev/null
+    cmake --install "$work/gtest" >/dev/null
+
+    # What the Windows download says of the Qt in it: where its source is, the
+    # patches made to it, its licences and those of what it bundles.
+    mkdir -p "$prefix/source"
+    cp "$work"/qt6-base_*.dsc scripts/windows-qt/*.patch "$prefix/source/"
+    cp -r "$src/LICENSES" "$prefix/source/LICENSES"
+    scripts/qt-notices.py "$src" >"$prefix/source/THIRD-PARTY.txt"
+    touch "$prefix/.complete"
+fi
+
+ln -sfn "$prefix" "$cache/windows-qt"
+echo "Windows Qt $qt_version: $prefix ($(du -sh "$prefix" | cut -f1))"
