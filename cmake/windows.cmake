@@ -34,5 +34,7 @@ if(DEFINED ENV{XDG_CACHE_HOME})
 else()
     set(NUMAREL_WINEPREFIX "$ENV{HOME}/.cache/numarel/wine")
 endif()
-set(NUMAREL_WINE_ENVIRONMENT WINEPREFIX=${NUMAREL_WINEPREFIX} WINEDEBUG=-all)
+# Wine offers to install its .NET and HTML engines into a new Wine folder: the
+# program needs neither.
+set(NUMAREL_WINE_ENVIRONMENT WINEPREFIX=${NUMAREL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
 set(CMAKE_CROSSCOMPILING_EMULATOR env ${NUMAREL_WINE_ENVIRONMENT} wine)

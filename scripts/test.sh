@@ -9,7 +9,9 @@
 # build's tests with those of its Debian package, the package's
 # reproducibility, and one run of each script the README offers. Then the same
 # set-up, format check and dev and package tests in a Debian 13 root
-# (scripts/test-debian13.sh), kept in ~/.cache/numarel.
+# (scripts/test-debian13.sh), and the Windows program's build and tests under
+# Wine (scripts/setup-windows.sh, the windows presets). What those build once,
+# the Debian 13 root and the Windows Qt, is kept in ~/.cache/numarel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,3 +47,11 @@ echo "README scripts ran"
 echo "== Debian 13"
 scripts/test-debian13.sh
 
+echo "== Windows"
+scripts/setup-windows.sh
+cmake --preset windows
+cmake --build --preset windows
+ctest --preset windows
+
+echo "== reproducible Windows program"
+scripts/reproducible.sh windows

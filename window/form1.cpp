@@ -221,6 +221,12 @@ void Form1::Command1_Click()
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
         grid->addItem(new QSpacerItem(twips(0, 0, 4440, 0).width(), 0), grid->rowCount(), 0, 1,
                       grid->columnCount());
+    // The message on one line: QMessageBox wraps any text wider than half the
+    // screen (a small or scaled one), unless its label asks for the width.
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        if (label->text() == box.text())
+            label->setMinimumWidth(label->sizeHint().width());
+    }
     box.exec();
 }
 

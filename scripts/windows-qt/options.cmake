@@ -34,13 +34,13 @@ foreach(feature jpeg gif ico)
     set(FEATURE_${feature} OFF CACHE BOOL "")
 endforeach()
 
-# Dialogs and widgets the program does not show.
+# Dialogs and widgets the program does not show (Qt 6.4's Windows Vista style
+# needs the input dialog).
 foreach(
     feature
     filedialog
     colordialog
     fontdialog
-    inputdialog
     progressdialog
     wizard
     errormessage

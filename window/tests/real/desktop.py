@@ -40,10 +40,10 @@ def wait_for(condition, what, timeout=10.0):
 class Program:
     """The program, started for one test and ended with it."""
 
-    def __init__(self, path, **environment):
+    def __init__(self, *command, **environment):
         # What it prints on stderr, kept and passed on.
         self._stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([path], env={**os.environ, **environment}, stderr=self._stderr)
+        self.process = subprocess.Popen(list(command), env={**os.environ, **environment}, stderr=self._stderr)
 
     @property
     def pid(self):

@@ -5,7 +5,7 @@ window properties that a window manager reads (python-xlib)."""
 
 import subprocess
 
-from Xlib import X, Xatom, Xutil, display, protocol
+from Xlib import X, Xatom, Xutil, display, error, protocol
 
 import desktop
 
@@ -69,7 +69,11 @@ class Session:
         return pid.value[0] if pid else None
 
     def _windows(self, parent):
-        for child in parent.query_tree().children:
+        try:
+            children = parent.query_tree().children
+        except error.BadWindow:  # a window that went away on the way
+            return
+        for child in children:
             yield child
             yield from self._windows(child)
 

@@ -7,13 +7,26 @@ import subprocess
 
 import pytest
 
-from conftest import BOX_TITLE, TITLE, wait_for, xdotool
+import desktop
+from desktop import BOX_TITLE, TITLE, wait_for
+from x11 import key, xdotool
 
 SEPARATOR = "---------------------------"
+# Wine starts more slowly than a Linux program.
+TIMEOUT = 30
 
 
-def key(*keys):
-    xdotool("key", "--delay", "40", *keys)
+def image(window):
+    return subprocess.run(
+        ["import", "-window", str(window.id), "ppm:-"], check=True, capture_output=True
+    ).stdout
+
+
+def activate(window):
+    """Brings the window to the front with the keyboard, once Wine and Qt have
+    drawn it: keys typed before then can be lost."""
+    desktop.settled(lambda: image(window))
+    xdotool("windowactivate", "--sync", str(window.id))
 
 
 def type_code(*parts):
@@ -31,32 +44,19 @@ def clipboard():
 
 
 def box_says(screen):
-    """What the box that is up says, as Ctrl+C copies it from a Windows message
+    """The box that is up, and what it says, as Ctrl+C copies a Windows message
     box: its title, its message and its buttons, between separators."""
-    screen.activate(screen.window(BOX_TITLE))
+    box = screen.find_window(BOX_TITLE, TIMEOUT)
+    activate(box)
     # Another program holds the clipboard, empty, until the box takes it.
     subprocess.run(["xclip", "-selection", "clipboard"], input=b"", check=True)
     key("ctrl+c")
     text = wait_for(lambda: SEPARATOR in clipboard() and clipboard(), "the box's text on the clipboard")
-    return [part.strip() for part in text.split(SEPARATOR) if part.strip()]
-
-
-def shot(window, path):
-    """Saves the window, with its frame, as a PNG once two shots agree."""
-    command = ["import", "-frame", "-window", str(window.id), "png:-"]
-    last = [None]
-
-    def settled():
-        png = subprocess.run(command, check=True, capture_output=True).stdout
-        same, last[0] = png == last[0], png
-        return png if same else None
-
-    with open(path, "wb") as f:
-        f.write(wait_for(settled, "the window to be drawn"))
+    return box, [part.strip() for part in text.split(SEPARATOR) if part.strip()]
 
 
 def test_it_opens_its_window_with_its_title_and_size(program, screen):
-    window = screen.window(TITLE)
+    window = screen.find_window(TITLE, TIMEOUT)
     assert screen.size(window) == (296, 254)
 
 
@@ -71,35 +71,44 @@ def test_it_opens_its_window_with_its_title_and_size(program, screen):
     ids=["right", "wrong", "malformed", "empty"],
 )
 def test_comprobar_says_what_the_check_found(program, screen, code, said):
-    screen.activate(screen.window(TITLE))
+    activate(screen.find_window(TITLE, TIMEOUT))
     type_code(*code)
     key("Return")  # on Comprobar
-    assert box_says(screen) == [BOX_TITLE, said, "Aceptar"]
+    box, says = box_says(screen)
+    assert says == [BOX_TITLE, said, "Aceptar"]
     key("Return")  # on Aceptar
-    wait_for(lambda: not screen.shown(BOX_TITLE), "the box to close")
-    # The window goes on: a second check says the same.
-    screen.activate(screen.window(TITLE))
+    screen.gone(box, TIMEOUT)
+    # The fields keep what was typed: a second check says the same.
+    activate(screen.find_window(TITLE, TIMEOUT))
     key("Return")
-    assert box_says(screen) == [BOX_TITLE, said, "Aceptar"]
+    box, says = box_says(screen)
+    assert says == [BOX_TITLE, said, "Aceptar"]
     key("Escape")
-    wait_for(lambda: not screen.shown(BOX_TITLE), "the box to close")
+    screen.gone(box, TIMEOUT)
 
 
 def test_salir_ends_the_program(program, screen):
-    screen.activate(screen.window(TITLE))
+    activate(screen.find_window(TITLE, TIMEOUT))
     type_code("12", "", "x", "")
     key("Tab", "Return")  # on Salir
-    assert program.exit_status() == 0
+    assert program.exit_status(TIMEOUT) == 0
+
+
+def shot(window, path):
+    """Saves the window, frame and all, once two shots in a row agree."""
+    command = ["import", "-frame", "-window", str(window.id), "png:-"]
+    with open(path, "wb") as f:
+        f.write(desktop.settled(lambda: subprocess.run(command, check=True, capture_output=True).stdout))
 
 
 def test_screenshots(request, program, screen):
     folder = request.config.getoption("--screenshots")
     if not folder:
-        pytest.skip("no folder for screenshots given")
-    window = screen.window(TITLE)
-    screen.activate(window)
+        pytest.skip("no folder for the README's pictures given")
+    window = screen.find_window(TITLE, TIMEOUT)
+    activate(window)
     type_code("2100", "0418", "45", "0200051332")
     shot(window, os.path.join(folder, "windows.png"))
     key("Return")
-    shot(screen.window(BOX_TITLE), os.path.join(folder, "windows-message.png"))
+    shot(screen.find_window(BOX_TITLE, TIMEOUT), os.path.join(folder, "windows-message.png"))
     key("Return")
