@@ -7,6 +7,7 @@ the box says, which Ctrl+C copies from a Windows message box. Wine's windows
 are not on the accessibility bus."""
 
 import os
+import subprocess
 import sys
 
 import pytest
@@ -20,6 +21,20 @@ import x11  # noqa: E402
 def pytest_addoption(parser):
     parser.addoption("--numarel", required=True, help="numarel.exe")
     parser.addoption("--screenshots", help="a folder to save the README's pictures in")
+
+
+@pytest.fixture(scope="session", autouse=True)
+def dialog_font():
+    """Windows draws dialogs and message boxes in "MS Shell Dlg", which stands
+    for Tahoma or Segoe UI there. Debian's Wine finds neither and falls back to
+    a serif (C059): a sans of the same widths stands in, as on Windows."""
+    key = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
+    for name in ("MS Shell Dlg", "MS Shell Dlg 2"):
+        subprocess.run(
+            ["wine", "reg", "add", key, "/v", name, "/d", "Liberation Sans", "/f"],
+            check=True,
+            capture_output=True,
+        )
 
 
 @pytest.fixture
