@@ -15,20 +15,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each part says when it starts, in seconds since the command started.
+part() { echo "== $1 (at ${SECONDS} s)"; }
+
 scripts/setup.sh
 scripts/check-format.sh
 reuse lint
 for preset in dev asan fuzz package; do
-    echo "== $preset"
+    part "$preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
 
-echo "== reproducible package"
+part "reproducible package"
 scripts/reproducible.sh
 
-echo "== the README's scripts, once each"
+part "the README's scripts, once each"
 scripts/measure-start.sh 1
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
@@ -44,14 +47,15 @@ uitools/session.sh x11 sh -c '
     exit 1'
 echo "README scripts ran"
 
-echo "== Debian 13"
+part "Debian 13"
 scripts/test-debian13.sh
 
-echo "== Windows"
+part "Windows"
 scripts/setup-windows.sh
 cmake --preset windows
 cmake --build --preset windows
 ctest --preset windows
 
-echo "== reproducible Windows program"
+part "reproducible Windows program"
 scripts/reproducible.sh windows
+echo "Every test passed, in ${SECONDS} s"
