@@ -16,10 +16,10 @@ SEPARATOR = "---------------------------"
 TIMEOUT = 30
 
 
-def image(window):
-    return subprocess.run(
-        ["import", "-window", str(window.id), "ppm:-"], check=True, capture_output=True
-    ).stdout
+def image(window, frame=False, kind="ppm"):
+    """The window as it is drawn, with its frame or without."""
+    command = ["import", *(["-frame"] if frame else []), "-window", str(window.id), f"{kind}:-"]
+    return subprocess.run(command, check=True, capture_output=True).stdout
 
 
 def activate(window):
@@ -96,9 +96,8 @@ def test_salir_ends_the_program(program, screen):
 
 def shot(window, path):
     """Saves the window, frame and all, once two shots in a row agree."""
-    command = ["import", "-frame", "-window", str(window.id), "png:-"]
     with open(path, "wb") as f:
-        f.write(desktop.settled(lambda: subprocess.run(command, check=True, capture_output=True).stdout))
+        f.write(desktop.settled(lambda: image(window, frame=True, kind="png")))
 
 
 def test_screenshots(request, program, screen):
