@@ -11,6 +11,7 @@
 #include <QList>
 #include <QLocale>
 #include <QSize>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,17 +34,89 @@ QtMessageHandler qtHandler = nullptr;
 // The platforms that the program, not the user, asked Qt to try.
 QByteArray ownChoice;
 
+// Why no platform started, judged from what Qt said while it tried each in
+// turn: of each, that no plugin has its name, or, after what the plugin itself
+// said (that it could not connect to its display, say), that the plugin could
+// not be loaded.
+struct NoPlatform {
+    QStringList missing; // no such plugin
+    QStringList unloadable; // a plugin that failed for another reason than its display
+    QStringList displays; // the variables naming a display that could not be reached
+};
+
+NoPlatform whyNoPlatform()
+{
+    NoPlatform why;
+    bool displayFailed = false; // since Qt's word on the last platform
+    for (const Message &m : std::as_const(startMessages)) {
+        if ((m.category == "qt.qpa.xcb" &&
+             m.text.startsWith(QLatin1StringView("could not connect to display"))) ||
+            m.text.startsWith(QLatin1StringView("Failed to create wl_display")))
+            displayFailed = true;
+        if (m.category != "qt.qpa.plugin")
+            continue;
+        const QString platform = m.text.section(QLatin1Char('"'), 1, 1);
+        if (m.text.startsWith(QLatin1StringView("Could not find the Qt platform plugin"))) {
+            why.missing << platform;
+        } else if (m.text.startsWith(QLatin1StringView("Could not load the Qt platform plugin"))) {
+            if (displayFailed && platform == QLatin1StringView("xcb"))
+                why.displays << QStringLiteral("DISPLAY");
+            else if (displayFailed && platform.startsWith(QLatin1StringView("wayland")))
+                why.displays << QStringLiteral("WAYLAND_DISPLAY");
+            else
+                why.unloadable << platform;
+            displayFailed = false;
+        }
+    }
+    return why;
+}
+
+// What the user reads when Qt cannot start: one line in the program's
+// language, instead of Qt's advice to reinstall and a core dump; and, where
+// it was not for want of a display, what Qt said, which names the cause.
+[[noreturn]] void sayQtCannotStart(const QMessageLogContext &context, const QString &fatal)
+{
+    const NoPlatform why = whyNoPlatform();
+    QString line;
+    if (!why.missing.isEmpty()) {
+        line = QStringLiteral("no se puede abrir la ventana: no existe la plataforma gráfica «%1» de Qt")
+                   .arg(why.missing.first());
+    } else if (!why.unloadable.isEmpty()) {
+        line = QStringLiteral(
+                   "no se puede abrir la ventana: no se puede cargar la plataforma gráfica «%1» de Qt")
+                   .arg(why.unloadable.first());
+    } else if (!why.displays.isEmpty()) {
+        // A variable that is not set leads nowhere either.
+        const bool x11 =
+            why.displays.contains(QStringLiteral("DISPLAY")) || qEnvironmentVariableIsEmpty("DISPLAY");
+        const bool wayland = why.displays.contains(QStringLiteral("WAYLAND_DISPLAY")) ||
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        line = QStringLiteral("no se puede abrir la pantalla: ") +
+            (x11 && wayland
+                 ? QStringLiteral("ni DISPLAY ni WAYLAND_DISPLAY llevan a una sesión gráfica en marcha")
+                 : QStringLiteral("%1 no lleva a una sesión gráfica en marcha")
+                       .arg(x11 ? QStringLiteral("DISPLAY") : QStringLiteral("WAYLAND_DISPLAY")));
+    } else {
+        line = QStringLiteral("no se puede abrir la ventana: Qt no ha podido iniciar su plataforma gráfica");
+    }
+    std::fputs(qPrintable(QStringLiteral("numarel: %1\n").arg(line)), stderr);
+    if (why.displays.isEmpty() || !why.missing.isEmpty() || !why.unloadable.isEmpty()) {
+        qInstallMessageHandler(qtHandler);
+        for (const Message &m : std::as_const(startMessages))
+            qt_message_output(m.type,
+                              QMessageLogContext(m.file.constData(), m.line, m.function.constData(),
+                                                 m.category.constData()),
+                              m.text);
+        std::fputs(qPrintable(qFormatLogMessage(QtFatalMsg, context, fatal) + QLatin1Char('\n')), stderr);
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 void keepStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtFatalMsg) {
-        // Qt found no window system to connect to: say so in the program's
-        // language, instead of its advice to reinstall and a core dump.
-        std::fputs("numarel: no se puede abrir la pantalla: ni DISPLAY ni WAYLAND_DISPLAY llevan a una "
-                   "sesión gráfica en marcha\n",
-                   stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
+    if (type == QtFatalMsg)
+        sayQtCannotStart(context, text);
     startMessages.append({type, context.file, context.function, context.category, context.line, text});
 }
 

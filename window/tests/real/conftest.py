@@ -14,6 +14,7 @@ import desktop
 def pytest_addoption(parser):
     parser.addoption("--numarel", required=True, help="the program to test")
     parser.addoption("--qt", required=True, help="the version of Qt it runs on")
+    parser.addoption("--qt-plugins", required=True, help="the folder of that Qt's plugins")
 
 
 def pytest_configure(config):
