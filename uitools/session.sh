@@ -18,7 +18,9 @@
 # Each session has a private D-Bus session bus with the accessibility bus switched
 # on, as a screen reader switches it on (NUMAREL_SESSION_ACCESSIBILITY=off leaves
 # it off), and a runtime folder of its own. The screen is 1024 x 768 at 96 dpi.
-# Everything it starts ends with it.
+# Compositors draw no animations, as with the desktops' "reduce motion" setting:
+# a window is drawn at once where it ends, so what a test sees of the screen
+# does not depend on how fast the machine draws. Everything it starts ends with it.
 set -euo pipefail
 
 kind=$1
@@ -38,9 +40,10 @@ export XDG_RUNTIME_DIR=$runtime
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM
 unset XDG_SESSION_TYPE XDG_CURRENT_DESKTOP NUMAREL_SESSION_SCREEN
 
-# waits up to five seconds for a condition
+# Waits for a condition. The deadline guards against a hang, not a slow start:
+# a new machine, its disk cold and its cores busy, can take many seconds.
 waitFor() {
-    for _ in $(seq 100); do
+    for _ in $(seq 1200); do
         if eval "$1"; then return 0; fi
         sleep 0.05
     done
@@ -85,8 +88,9 @@ gnome)
     pids+=($!)
     waitFor '[ -s "$runtime/display" ]'
     export NUMAREL_SESSION_SCREEN=":$(head -n 1 "$runtime/display")"
-    DISPLAY=$NUMAREL_SESSION_SCREEN mutter --wayland --nested --wayland-display=wayland-numarel \
-        >"$runtime/mutter.log" 2>&1 &
+    # mutter's own plugin animates a window as it maps, unless told not to.
+    DISPLAY=$NUMAREL_SESSION_SCREEN MUTTER_DEBUG_DISABLE_ANIMATIONS=1 \
+        mutter --wayland --nested --wayland-display=wayland-numarel >"$runtime/mutter.log" 2>&1 &
     pids+=($!)
     # mutter names its Xwayland display once it is up.
     waitFor 'grep -q "Using public X11 display" "$runtime/mutter.log"'

@@ -173,33 +173,55 @@ def settled(shoot):
     return wait_for(same_again, "the screen to stop changing")
 
 
-def screen_shot():
-    """The whole screen, settled; uncompressed (PPM), as taking it is what a wait costs."""
+def screen():
+    """The whole screen as it is; uncompressed (PPM), as taking it is what a wait costs."""
     command = ["import", "-display", os.environ["NUMAREL_SESSION_SCREEN"], "-window", "root", "ppm:-"]
-    return settled(lambda: subprocess.run(command, check=True, capture_output=True).stdout)
+    return subprocess.run(command, check=True, capture_output=True).stdout
 
 
-def drawn_screen():
-    """The screen once the compositor has drawn it (not one flat colour)."""
+def screen_shot():
+    """The whole screen, settled."""
+    return settled(screen)
 
-    def drawn():
-        shot = screen_shot()
+
+def drawn(shoot, what):
+    """What shoot() returns once something is drawn: settled, and not one flat
+    colour (a window or screen that nothing has drawn on yet)."""
+
+    def something_drawn():
+        shot = settled(shoot)
         colours = subprocess.run(
-            ["convert", "ppm:-", "-format", "%k", "info:"], input=shot, check=True, capture_output=True
+            ["convert", "-", "-format", "%k", "info:"], input=shot, check=True, capture_output=True
         ).stdout
         return shot if int(colours) > 1 else None
 
-    return wait_for(drawn, "the compositor to draw its screen")
+    return wait_for(something_drawn, what)
 
 
-def screen_changed_from(before, what):
-    """The settled screen, once it differs from before where what is drawn."""
+def drawn_screen():
+    """The screen once the compositor has drawn it."""
+    return drawn(screen, "the compositor to draw its screen")
 
-    def changed():
+
+def active(control):
+    return control.getState().contains(pyatspi.STATE_ACTIVE)
+
+
+def screen_showing(before, window, what):
+    """The settled screen once window (a frame or a box on the accessibility
+    bus) is active and drawn whole: what changed since before covers at least
+    its size. The compositor draws an active window as it stays (GNOME gives it
+    a larger shadow); no first, partial drawing passes for it."""
+    _, _, width, height = extents(window)
+
+    def shown():
+        if not active(window):
+            return None
         shot = screen_shot()
-        return shot if changed_area(before, shot) else None
+        area = changed_area(before, shot)
+        return shot if area and area[2] >= width and area[3] >= height else None
 
-    return wait_for(changed, what)
+    return wait_for(shown, what)
 
 
 def changed_area(before, after):

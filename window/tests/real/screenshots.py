@@ -7,8 +7,8 @@ typed in, and the box that Comprobar opens. Run it inside uitools/session.sh.
   window, frame included.
 - Wayland (weston, started with --debug): weston-screenshooter takes the
   screen, trimmed to the program's windows on the session's flat background.
-- GNOME (mutter): the screen that mutter draws, cut to what the program's
-  windows changed on it.
+- GNOME (mutter): the screen that mutter draws, once it shows the window (or
+  the box) active and whole, cut to what the program's windows changed on it.
 
     screenshots.py NUMAREL OUTDIR
 """
@@ -30,20 +30,20 @@ def convert(image, *options, source="png"):
 class X11:
     names = ("window.png", "message.png")
 
-    def shoot(self, title):
+    def shoot(self, window):
         import x11
 
         session = x11.Session()
-        window = session.find_window(title).id
+        xid = session.find_window(window.name).id
         session.close()
-        command = ["import", "-frame", "-window", str(window), "png:-"]
+        command = ["import", "-frame", "-window", str(xid), "png:-"]
         return desktop.settled(lambda: subprocess.run(command, check=True, capture_output=True).stdout)
 
 
 class Weston:
     names = ("wayland.png", "wayland-message.png")
 
-    def shoot(self, title):
+    def shoot(self, window):
         def screen():
             with tempfile.TemporaryDirectory() as folder:
                 subprocess.run(["weston-screenshooter"], cwd=folder, check=True, capture_output=True)
@@ -63,8 +63,8 @@ class Gnome:
     def __init__(self):
         self.empty = desktop.drawn_screen()
 
-    def shoot(self, title):
-        shot = desktop.screen_shot()
+    def shoot(self, window):
+        shot = desktop.screen_showing(self.empty, window, f'the compositor to draw "{window.name}"')
         x, y, width, height = desktop.changed_area(self.empty, shot)
         margin = 16
         left, top = max(x - margin, 0), max(y - margin, 0)
@@ -91,11 +91,11 @@ def main(numarel, outdir):
         window = desktop.window(app, desktop.TITLE)
         for label, part in zip(desktop.LABELS, ("2100", "0418", "45", "0200051332")):
             desktop.set_text(desktop.find(window, desktop.FIELD, label), part)
-        write(camera.shoot(desktop.TITLE), os.path.join(outdir, camera.names[0]))
+        write(camera.shoot(window), os.path.join(outdir, camera.names[0]))
 
         desktop.press(desktop.find(window, desktop.BUTTON, "Comprobar"))
         box = desktop.window(app, desktop.BOX_TITLE)
-        write(camera.shoot(desktop.BOX_TITLE), os.path.join(outdir, camera.names[1]))
+        write(camera.shoot(box), os.path.join(outdir, camera.names[1]))
 
         desktop.press(desktop.find(box, desktop.BUTTON, "Aceptar"))
         desktop.wait_for(lambda: not desktop.windows(app, desktop.BOX_TITLE), "the box to close")

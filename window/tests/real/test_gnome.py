@@ -29,11 +29,12 @@ SLACK = 24
 
 
 def test_the_box_opens_centred_over_its_window(empty_screen, window):
-    # The compositor draws the window some time after the program has shown it.
-    with_window = desktop.screen_changed_from(empty_screen, "the compositor to draw the window")
+    # Judged from what the compositor shows in the end: the window drawn whole
+    # and active, then the box drawn whole over it and active in its turn.
+    with_window = desktop.screen_showing(empty_screen, window.frame, "the compositor to draw the window")
     box = window.check()
     assert desktop.message(box) == "El código de la entidad debe tener 4 dígitos"
-    with_box = desktop.screen_changed_from(with_window, "the compositor to draw the box")
+    with_box = desktop.screen_showing(with_window, box, "the compositor to draw the box")
 
     # Where the window is, its frame and shadow included; and what the box changed.
     wx, wy, ww, wh = desktop.changed_area(empty_screen, with_window)

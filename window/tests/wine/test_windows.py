@@ -25,7 +25,7 @@ def image(window, frame=False, kind="ppm"):
 def activate(window):
     """Brings the window to the front with the keyboard, once Wine and Qt have
     drawn it: keys typed before then can be lost."""
-    desktop.settled(lambda: image(window))
+    desktop.drawn(lambda: image(window), "Wine and Qt to draw the window")
     xdotool("windowactivate", "--sync", str(window.id))
 
 
