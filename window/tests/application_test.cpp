@@ -27,6 +27,16 @@ void keep(QtMsgType type, const QMessageLogContext &context, const QString &text
 }
 
 const QString notFound = QStringLiteral("Could not find the Qt platform plugin \"nonesuch\"");
+const QString aboutX11 = QStringLiteral("Qt platform plugin \"xcb\"");
+
+// Where the first message holding this text is, or -1.
+qsizetype firstSaying(const QString &text)
+{
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        if (messages.at(i).contains(text))
+            return i;
+    return -1;
+}
 const QString afterStart = QStringLiteral("a message after start-up");
 
 } // namespace
@@ -49,6 +59,7 @@ private slots:
     void hasItsIcon();
     void speaksSpanish();
     void passesOnWhatQtSaysWhileConnectingOnce();
+    void passesOnWhatQtSaysOfThePlatformsTheUserNamedInOrder();
     void leavesLaterMessagesToQt();
 
 private:
@@ -109,11 +120,21 @@ void TestApplication::speaksSpanish()
     QVERIFY2(entries.contains(QStringLiteral("Pegar")), qPrintable(entries.join(", ")));
 }
 
-// main() names a platform that does not exist before the one the test runs on:
-// Qt warns of it while it connects.
+// main() names a platform that does not exist, and X11 with no display to
+// reach, before the one the test runs on: Qt warns of both while it connects.
 void TestApplication::passesOnWhatQtSaysWhileConnectingOnce()
 {
     QCOMPARE(messages.filter(notFound).size(), 1);
+}
+
+// The user named X11 before the platform that connected: Qt's word that it
+// could not load it is the user's to read, after its word on the platform
+// named before it.
+void TestApplication::passesOnWhatQtSaysOfThePlatformsTheUserNamedInOrder()
+{
+    const qsizetype x11 = firstSaying(aboutX11);
+    QVERIFY2(x11 >= 0, qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY2(firstSaying(notFound) < x11, qPrintable(messages.join(QLatin1Char('\n'))));
 }
 
 // main() gives a message once start-up has returned.
@@ -137,7 +158,8 @@ int main(int argc, char *argv[])
                            style,   windows, sheet,    const_cast<char *>(sheetPath.data()),
                            nullptr};
     QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    qputenv("QT_QPA_PLATFORM", "nonesuch;" + (platform.isEmpty() ? "offscreen" : platform));
+    qputenv("QT_QPA_PLATFORM", "nonesuch;xcb;" + (platform.isEmpty() ? "offscreen" : platform));
+    qunsetenv("DISPLAY");
     printed = qInstallMessageHandler(keep);
     Application app(commandLine);
     qInfo().noquote() << afterStart;

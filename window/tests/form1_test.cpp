@@ -167,6 +167,7 @@ private slots:
     void controls_data();
     void controls();
     void fonts();
+    void msSansSerifFirstWhereItScales();
     void captionsFit();
     void captionsAreDrawnWhole();
     void labelsNameTheirFields_data();
@@ -385,6 +386,18 @@ void TestForm1::fonts()
                      qPrintable(widget->objectName() + " is drawn in " + drawn.family()));
         QVERIFY2(drawn.styleHint() != QFont::Serif,
                  qPrintable(widget->objectName() + " is drawn in " + drawn.family()));
+    }
+}
+
+// Where a scalable "MS Sans Serif" is installed (the test command gives one, a
+// renamed Liberation Sans), it is the font the window is drawn in.
+void TestForm1::msSansSerifFirstWhereItScales()
+{
+    if (!QFontDatabase::isSmoothlyScalable("MS Sans Serif"))
+        QSKIP("no scalable MS Sans Serif here");
+    for (auto *widget : allControls()) {
+        QCOMPARE(widget->font().families().value(0), "MS Sans Serif");
+        QCOMPARE(QFontInfo(widget->font()).family(), "MS Sans Serif");
     }
 }
 

@@ -14,6 +14,8 @@ class TestPlatformChoice : public QObject
 private slots:
     void chosenPlatforms_data();
     void chosenPlatforms();
+    void sessionIsReadFromTheEnvironment_data();
+    void sessionIsReadFromTheEnvironment();
 };
 
 void TestPlatformChoice::chosenPlatforms_data()
@@ -66,6 +68,56 @@ void TestPlatformChoice::chosenPlatforms()
 
     QCOMPARE(::chosenPlatforms({platformSet, type, desktops, xDisplay, QVersionNumber::fromString(qt)}),
              chosen);
+}
+
+void TestPlatformChoice::sessionIsReadFromTheEnvironment_data()
+{
+    // The variables set ("NAME=value"); the others are unset.
+    QTest::addColumn<QByteArrayList>("environment");
+    QTest::addColumn<bool>("platformSet");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("desktops");
+    QTest::addColumn<bool>("xDisplay");
+
+    QTest::newRow("Ubuntu's GNOME on Wayland, with Xwayland")
+        << QByteArrayList{"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=ubuntu:GNOME", "DISPLAY=:0"}
+        << false << QByteArray("wayland") << QByteArray("ubuntu:GNOME") << true;
+    QTest::newRow("GNOME on Wayland, without Xwayland")
+        << QByteArrayList{"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"} << false
+        << QByteArray("wayland") << QByteArray("GNOME") << false;
+    QTest::newRow("DISPLAY set to nothing") << QByteArrayList{"XDG_SESSION_TYPE=wayland", "DISPLAY="} << false
+                                            << QByteArray("wayland") << QByteArray() << false;
+    QTest::newRow("a platform the user names")
+        << QByteArrayList{"QT_QPA_PLATFORM=wayland", "XDG_SESSION_TYPE=wayland", "DISPLAY=:1"} << true
+        << QByteArray("wayland") << QByteArray() << true;
+    QTest::newRow("KDE Plasma on X11")
+        << QByteArrayList{"XDG_SESSION_TYPE=x11", "XDG_CURRENT_DESKTOP=KDE", "DISPLAY=:0.0"} << false
+        << QByteArray("x11") << QByteArray("KDE") << true;
+    QTest::newRow("nothing set") << QByteArrayList{} << false << QByteArray() << QByteArray() << false;
+}
+
+void TestPlatformChoice::sessionIsReadFromTheEnvironment()
+{
+    QFETCH(QByteArrayList, environment);
+    QFETCH(bool, platformSet);
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, desktops);
+    QFETCH(bool, xDisplay);
+
+    for (const char *name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "DISPLAY"})
+        qunsetenv(name);
+    for (const QByteArray &variable : environment) {
+        const qsizetype equals = variable.indexOf('=');
+        qputenv(variable.left(equals).constData(), variable.mid(equals + 1));
+    }
+
+    const Session session = Session::current();
+    QCOMPARE(session.platformSet, platformSet);
+    QCOMPARE(session.type, type);
+    QCOMPARE(session.desktops, desktops);
+    QCOMPARE(session.xDisplay, xDisplay);
+    // The Qt it runs on, not the one it was built with.
+    QCOMPARE(session.qt, QVersionNumber::fromString(QLatin1StringView(qVersion())));
 }
 
 QTEST_APPLESS_MAIN(TestPlatformChoice)
