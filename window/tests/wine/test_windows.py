@@ -87,6 +87,23 @@ def test_comprobar_says_what_the_check_found(program, screen, code, said):
     screen.gone(box, TIMEOUT)
 
 
+def test_it_says_which_platform_qt_could_not_start(request):
+    """Where Qt cannot start, the program says why in its own language and ends
+    with status 1; on Windows nothing names an X11 or Wayland display."""
+    started = subprocess.run(
+        ["wine", os.path.abspath(request.config.getoption("--numarel"))],
+        env={**os.environ, "WINEQT_QPA_PLATFORM": "nonesuch"},
+        capture_output=True,
+        text=True,
+        timeout=2 * TIMEOUT,
+    )
+    said = [line.rstrip("\r") for line in started.stderr.splitlines()]
+    assert started.returncode == 1, started.stderr
+    assert "numarel: no se puede abrir la ventana: no existe la plataforma gráfica «nonesuch» de Qt" in said
+    assert 'Could not find the Qt platform plugin "nonesuch" in ""' in said
+    assert "DISPLAY" not in started.stderr
+
+
 def test_salir_ends_the_program(program, screen):
     activate(screen.find_window(TITLE, TIMEOUT))
     type_code("12", "", "x", "")
