@@ -5,10 +5,10 @@
 dependencies the others refuse it: apt simulates installing it on an empty
 system of each release, in a set-up of its own, from that release's package
 index (Debian's from the mirror this system's apt uses, kept between runs in
-the cache folder; Ubuntu's, which cannot be reached from here, from the copy
+the folder given; Ubuntu's, which cannot be reached from here, from the copy
 below).
 
-    releases-test.py DEB_FOLDER VERSION
+    releases-test.py DEB_FOLDER VERSION CACHE_FOLDER
 """
 
 import glob
@@ -136,10 +136,9 @@ def refused_on(root, deb):
     return refused
 
 
-def main(folder, version):
+def main(folder, version, cache):
     (deb,) = glob.glob(os.path.join(os.path.abspath(folder), f"numarel_{version}_*.deb"))
     built = re.search(r"~(deb\d+)$", version).group(1)
-    cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "numarel", "apt")
     failures = 0
     for release, package, expected in EXPECTED:
         if package != built:

@@ -5,7 +5,7 @@
 # Shows that what users are given is reproducible: builds it twice, from two
 # fresh clones of the same commit in different folders and at different times,
 # and compares the two byte for byte. That is the Debian package (release), or
-# numarel.exe (windows, after scripts/setup-windows.sh).
+# numarel.exe (windows, with the Windows Qt of scripts/setup-windows.sh).
 #     scripts/reproducible.sh [release|windows] [COMMIT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +20,7 @@ windows) built=build/windows/window/numarel.exe ;;
     exit 2
     ;;
 esac
-scripts/setup.sh
+scripts/setup.sh build packaging
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,8 +29,13 @@ for n in 1 2; do
     git clone -q --no-local . "$clone"
     git -C "$clone" checkout -q "$commit"
     (
-        cd "$clone" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" >/dev/null
-        if [ "$preset" = release ]; then cpack --preset release >/dev/null; fi
+        cd "$clone"
+        if [ "$preset" = windows ]; then
+            scripts/setup-windows.sh >/dev/null
+            cmake --preset windows >/dev/null && cmake --build --preset windows >/dev/null
+        else
+            cmake --workflow --preset release >/dev/null
+        fi
     )
     # shellcheck disable=SC2086 # the package's name is a pattern
     cp "$clone"/$built "$work/build-$n"

@@ -2,27 +2,23 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
 #
-# Remakes the README's screenshots in docs/ (or in the folder given): numarel in
-# a real window on X11 (with the openbox window manager, for the frames) and on
-# Wayland (weston), and in GNOME's Wayland session (mutter); and the Windows program
-# under Wine, where it is built.
+# Remakes the README's screenshots in docs/ (or in the folder given), from the
+# program as this checkout builds it: the real-program tests of the dev preset
+# in the sessions that show frames or a compositor's own drawing (openbox,
+# wayland, gnome) and, where the Windows Qt is set up (scripts/setup-windows.sh),
+# the Windows program's test under Wine, each told by pytest's own options to
+# run only its picture-taking test and where to save the pictures.
 #     scripts/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out=$(realpath "${1:-docs}")
-scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-
-for session in openbox wayland gnome; do
-    PYTHONDONTWRITEBYTECODE=1 uitools/session.sh $session \
-        /usr/bin/python3 window/tests/real/screenshots.py build/release/window/numarel "$out"
+export PYTEST_ADDOPTS="--screenshots=$out -k screenshots"
+scripts/setup.sh build tests sessions
+presets=(dev)
+[ ! -e build/windows-qt ] || presets+=(windows)
+for preset in "${presets[@]}"; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+    ctest --preset "$preset" -R '^realwindow_test_(openbox|wayland|gnome|wine)$'
 done
-
-# The Windows program under Wine, where it is built (see scripts/setup-windows.sh).
-if [ -f build/windows/window/numarel.exe ]; then
-    WINEPREFIX=${XDG_CACHE_HOME:-$HOME/.cache}/numarel/wine-desktop WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
-        PYTHONDONTWRITEBYTECODE=1 uitools/session.sh openbox /usr/bin/python3 -m pytest -p no:cacheprovider -q \
-        window/tests/wine --numarel=build/windows/window/numarel.exe --screenshots="$out" -k screenshots
-fi

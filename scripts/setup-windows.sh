@@ -7,19 +7,19 @@
 # with MinGW-w64, a static Qt for Windows x86-64 (see windows-qt/options.cmake),
 # and GoogleTest.
 #
-# The build is kept in ~/.cache/numarel/windows-qt-KEY, KEY naming what went into
-# it (the Qt source version, the compiler, the options and patches in
-# scripts/windows-qt), and ~/.cache/numarel/windows-qt links to it: a second run
+# The build is kept in the cache folder (see cache.sh) as windows-qt-KEY, KEY
+# naming what went into it (the Qt source version, the compiler, the options and
+# patches in scripts/windows-qt), and build/windows-qt in this checkout links to
+# it, where the windows preset finds the Qt's own toolchain file: a second run
 # costs nothing. Then:
-#     cmake --preset windows && cmake --build --preset windows && ctest --preset windows
+#     cmake --workflow --preset windows
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-scripts/setup.sh
-
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/numarel
+scripts/setup.sh build windows
+. scripts/cache.sh
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
 key=$( {
@@ -49,8 +49,11 @@ if [ ! -e "$prefix/.complete" ]; then
     done
 
     echo "Building the Windows Qt $qt_version (about 30 minutes on two cores)"
+    # Its tools (moc, rcc) are this machine's own, of the same version: the Qt
+    # records where, for the programs built with it.
     cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev -C scripts/windows-qt/options.cmake \
         -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
         >"$work/configure.log" 2>&1 || {
         tail -n 40 "$work/configure.log" >&2
         exit 1
@@ -76,5 +79,6 @@ if [ ! -e "$prefix/.complete" ]; then
     touch "$prefix/.complete"
 fi
 
-ln -sfn "$prefix" "$cache/windows-qt"
+mkdir -p build
+ln -sfn "$prefix" build/windows-qt
 echo "Windows Qt $qt_version: $prefix ($(du -sh "$prefix" | cut -f1))"

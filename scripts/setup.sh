@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages listed in debian-packages.txt that are not installed yet.
+# Installs the Debian packages that debian-packages.txt lists for each purpose
+# named (build, tests, sessions, packaging, windows, roots; all where none is)
+# and that are not installed yet.
+#     scripts/setup.sh [PURPOSE...]
 set -euo pipefail
 
 list="$(dirname "$0")/debian-packages.txt"
-mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$list")
+packages=$(awk -v purposes=" $* " '
+    { sub(/#.*/, ""); gsub(/[[:space:]]+/, "") }
+    /^\[.*\]$/ { purpose = substr($0, 2, length($0) - 2); known[purpose] = 1; next }
+    $0 != "" && (purposes == "  " || index(purposes, " " purpose " ")) { print }
+    END {
+        n = split(purposes, named, " ")
+        for (i = 1; i <= n; i++)
+            if (!(named[i] in known)) { print "setup.sh: no purpose " named[i] > "/dev/stderr"; exit 2 }
+    }' "$list")
+mapfile -t wanted < <(sort -u <<<"$packages")
 
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -131,7 +131,7 @@ bool saysX11Failed(const Message &m)
 // Runs before QApplication's constructor, where Qt connects to the window system.
 int &beforeConnecting()
 {
-    ownChoice = chosenPlatforms(Session::current());
+    ownChoice = chosenPlatforms(Environment::current());
     if (!ownChoice.isEmpty())
         qputenv("QT_QPA_PLATFORM", ownChoice);
     qtHandler = qInstallMessageHandler(keepStartMessage);

@@ -8,21 +8,21 @@
 
 namespace {
 
-bool onGnome(const Session &session)
+bool onGnome(const Environment &environment)
 {
-    return session.desktops.toLower().split(':').contains("gnome");
+    return environment.desktops.toLower().split(':').contains("gnome");
 }
 
 } // namespace
 
-Session Session::current()
+Environment Environment::current()
 {
     return {qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
             qgetenv("XDG_CURRENT_DESKTOP"), !qEnvironmentVariableIsEmpty("DISPLAY"),
             QVersionNumber::fromString(QLatin1StringView(qVersion()))};
 }
 
-QByteArray chosenPlatforms(const Session &session)
+QByteArray chosenPlatforms(const Environment &environment)
 {
     // GNOME's Wayland session places a message box as an ordinary window, which
     // can be minimised apart from the window it blocks, unless Qt tells it the
@@ -31,8 +31,8 @@ QByteArray chosenPlatforms(const Session &session)
     // dialog, but stretches the whole window at fractional scales, which blurs
     // it: only an older Qt goes that way. Where Xwayland is dead, Qt falls back
     // to Wayland. A platform the user names wins.
-    if (session.platformSet || session.type != "wayland" || !onGnome(session) || !session.xDisplay ||
-        session.qt >= QVersionNumber(6, 8))
+    if (environment.platformSet || environment.type != "wayland" || !onGnome(environment) ||
+        !environment.xDisplay || environment.qt >= QVersionNumber(6, 8))
         return {};
     return "xcb;wayland";
 }

@@ -8,14 +8,14 @@
 #include <QVersionNumber>
 
 // What the program knows, before Qt connects, of the desktop session it starts in.
-struct Session {
+struct Environment {
     bool platformSet = false; // the user named Qt's platform (QT_QPA_PLATFORM)
     QByteArray type; // XDG_SESSION_TYPE: "wayland", "x11"...
     QByteArray desktops; // XDG_CURRENT_DESKTOP, a list such as "ubuntu:GNOME"
     bool xDisplay = false; // DISPLAY names an X server (in a Wayland session, its Xwayland)
     QVersionNumber qt; // the Qt the program runs on, not the one it was built with
 
-    static Session current();
+    static Environment current();
 };
 
 // The platforms for Qt to try in turn, such as "xcb;wayland", where the program
@@ -28,6 +28,6 @@ struct Session {
 // gets a box that opens and minimises apart from its window. The rule can go
 // once every system the program supports has Qt 6.8 and GNOME 47 (Debian 13
 // has both; Debian 12 and Ubuntu 24.04 have neither).
-QByteArray chosenPlatforms(const Session &session);
+QByteArray chosenPlatforms(const Environment &environment);
 
 #endif // PLATFORMCHOICE_H

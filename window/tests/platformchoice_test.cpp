@@ -14,8 +14,8 @@ class TestPlatformChoice : public QObject
 private slots:
     void chosenPlatforms_data();
     void chosenPlatforms();
-    void sessionIsReadFromTheEnvironment_data();
-    void sessionIsReadFromTheEnvironment();
+    void environmentIsRead_data();
+    void environmentIsRead();
 };
 
 void TestPlatformChoice::chosenPlatforms_data()
@@ -70,7 +70,7 @@ void TestPlatformChoice::chosenPlatforms()
              chosen);
 }
 
-void TestPlatformChoice::sessionIsReadFromTheEnvironment_data()
+void TestPlatformChoice::environmentIsRead_data()
 {
     // The variables set ("NAME=value"); the others are unset.
     QTest::addColumn<QByteArrayList>("environment");
@@ -96,7 +96,7 @@ void TestPlatformChoice::sessionIsReadFromTheEnvironment_data()
     QTest::newRow("nothing set") << QByteArrayList{} << false << QByteArray() << QByteArray() << false;
 }
 
-void TestPlatformChoice::sessionIsReadFromTheEnvironment()
+void TestPlatformChoice::environmentIsRead()
 {
     QFETCH(QByteArrayList, environment);
     QFETCH(bool, platformSet);
@@ -111,13 +111,13 @@ void TestPlatformChoice::sessionIsReadFromTheEnvironment()
         qputenv(variable.left(equals).constData(), variable.mid(equals + 1));
     }
 
-    const Session session = Session::current();
-    QCOMPARE(session.platformSet, platformSet);
-    QCOMPARE(session.type, type);
-    QCOMPARE(session.desktops, desktops);
-    QCOMPARE(session.xDisplay, xDisplay);
+    const Environment read = Environment::current();
+    QCOMPARE(read.platformSet, platformSet);
+    QCOMPARE(read.type, type);
+    QCOMPARE(read.desktops, desktops);
+    QCOMPARE(read.xDisplay, xDisplay);
     // The Qt it runs on, not the one it was built with.
-    QCOMPARE(session.qt, QVersionNumber::fromString(QLatin1StringView(qVersion())));
+    QCOMPARE(read.qt, QVersionNumber::fromString(QLatin1StringView(qVersion())));
 }
 
 QTEST_APPLESS_MAIN(TestPlatformChoice)

@@ -1,7 +1,9 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
-"""Fixtures: the real program, started in the session that the test command
-runs (see uitools/session.sh), as a screen reader finds it."""
+"""Fixtures of the real-program tests, on Linux (linux/) and under Wine
+(wine/), each run in a desktop session of its own (see session.sh): the
+program, started for a test and ended with it; on Linux its window as a screen
+reader finds it; on X11 the X server as a window manager sees it."""
 
 import os
 from dataclasses import dataclass
@@ -12,13 +14,29 @@ import desktop
 
 
 def pytest_addoption(parser):
-    parser.addoption("--numarel", required=True, help="the program to test")
-    parser.addoption("--qt", required=True, help="the version of Qt it runs on")
-    parser.addoption("--qt-plugins", required=True, help="the folder of that Qt's plugins")
+    parser.addoption("--numarel", required=True, help="the program to test (numarel.exe runs under Wine)")
+    parser.addoption("--qt", help="the version of Qt it runs on (Linux)")
+    parser.addoption("--qt-plugins", help="the folder of that Qt's plugins (Linux)")
+    parser.addoption("--screenshots", help="a folder to save the README's pictures in")
 
 
 def pytest_configure(config):
-    desktop.QT = tuple(int(part) for part in config.getoption("--qt").split("."))
+    if config.getoption("--qt"):
+        desktop.QT = tuple(int(part) for part in config.getoption("--qt").split("."))
+
+
+@pytest.fixture
+def numarel(request):
+    """The command that starts the program: numarel.exe under Wine."""
+    path = os.path.abspath(request.config.getoption("--numarel"))
+    return ["wine", path] if path.endswith(".exe") else [path]
+
+
+@pytest.fixture
+def program(numarel):
+    started = desktop.Program(*numarel)
+    yield started
+    started.stop()
 
 
 @dataclass
@@ -53,13 +71,6 @@ class Window:
 
 
 @pytest.fixture
-def program(request):
-    started = desktop.Program(os.path.abspath(request.config.getoption("--numarel")))
-    yield started
-    started.stop()
-
-
-@pytest.fixture
 def window(program):
     app = desktop.application(program.pid)
     frame = desktop.window(app, desktop.TITLE)
@@ -75,12 +86,23 @@ def window(program):
 
 
 @pytest.fixture
-def x(program, window):
-    """On X11: the X server, and the window's own X window as `x.window`."""
+def screen():
+    """On X11: the X server and its windows."""
     import x11
 
-    session = x11.Session(program.pid)
-    session.window = session.find_window(desktop.TITLE)
-    session.focus(session.window)
-    yield session
-    session.close()
+    screen = x11.Screen()
+    yield screen
+    screen.close()
+
+
+@pytest.fixture
+def x(program, window):
+    """On X11: the X server, as far as it shows the program's own windows, and
+    the window's own X window as `x.window`."""
+    import x11
+
+    screen = x11.Screen(program.pid)
+    screen.window = screen.find_window(desktop.TITLE)
+    screen.focus(screen.window)
+    yield screen
+    screen.close()

@@ -21,6 +21,14 @@ TITLE = " Cuenta bancaria"
 BOX_TITLE = "Numarel"
 LABELS = ("Entidad:", "Oficina:", "Control:", "Cuenta:")
 
+# Sample codes, as typed into the four fields, and what the box then says.
+CHECKS = {
+    "right": (("1234", "5678", "01", "0123456789"), "Cuenta bancaria correcta"),
+    "wrong": (("1234", "5678", "10", "0123456789"), "Cuenta bancaria incorrecta: 01"),
+    "malformed": (("1234", "56b8", "01", "0123456789"), "El código de la oficina debe tener 4 dígitos"),
+    "empty": (("", "", "", ""), "El código de la entidad debe tener 4 dígitos"),
+}
+
 
 def wait_for(condition, what, timeout=10.0):
     """Returns condition()'s first true value; fails if none comes in time."""
@@ -158,7 +166,7 @@ def is_x11():
     return "GNOME" in os.environ.get("XDG_CURRENT_DESKTOP", "").split(":") and QT < (6, 8)
 
 
-# What the session's screen shows, where it can be seen (see uitools/session.sh).
+# What the session's screen shows, where it can be seen (see session.sh).
 
 
 def settled(shoot):

@@ -39,7 +39,7 @@ def own_selection(text, selection):
     )
 
 
-class Session:
+class Screen:
     """The X server and its windows."""
 
     # _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.

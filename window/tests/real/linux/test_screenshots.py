@@ -1,22 +1,22 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
-"""Takes the README's screenshots of the real program: the window with a code
-typed in, and the box that Comprobar opens. Run it inside uitools/session.sh.
+"""The README's pictures of the real program, where a folder for them is
+given (--screenshots; scripts/screenshots.sh gives it): the window with a code
+typed in, and the box that Comprobar opens.
 
-- X11 (with a window manager, for the frames): ImageMagick's import takes each
-  window, frame included.
+- X11 with a window manager (the frames are part of the picture): ImageMagick's
+  import takes each window, frame included.
 - Wayland (weston, started with --debug): weston-screenshooter takes the
   screen, trimmed to the program's windows on the session's flat background.
 - GNOME (mutter): the screen that mutter draws, once it shows the window (or
   the box) active and whole, cut to what the program's windows changed on it.
-
-    screenshots.py NUMAREL OUTDIR
 """
 
 import os
 import subprocess
-import sys
 import tempfile
+
+import pytest
 
 import desktop
 
@@ -33,9 +33,9 @@ class X11:
     def shoot(self, window):
         import x11
 
-        session = x11.Session()
-        xid = session.find_window(window.name).id
-        session.close()
+        screen = x11.Screen()
+        xid = screen.find_window(window.name).id
+        screen.close()
         command = ["import", "-frame", "-window", str(xid), "png:-"]
         return desktop.settled(lambda: subprocess.run(command, check=True, capture_output=True).stdout)
 
@@ -72,40 +72,31 @@ class Gnome:
         return convert(shot, "-crop", crop, "+repage", source="ppm")
 
 
-def write(png, path):
-    with open(path, "wb") as f:
-        f.write(png)
-    print(f"wrote {path}")
-
-
-def main(numarel, outdir):
+@pytest.fixture
+def camera(request):
+    """What takes the pictures in this session, ready before the program starts."""
+    if not request.config.getoption("--screenshots"):
+        pytest.skip("no folder for the README's pictures given")
     if "NUMAREL_SESSION_SCREEN" in os.environ:
-        camera = Gnome()
-    elif desktop.is_x11():
-        camera = X11()
-    else:
-        camera = Weston()
-    program = desktop.Program(numarel)
-    try:
-        app = desktop.application(program.pid)
-        window = desktop.window(app, desktop.TITLE)
-        for label, part in zip(desktop.LABELS, ("2100", "0418", "45", "0200051332")):
-            desktop.set_text(desktop.find(window, desktop.FIELD, label), part)
-        write(camera.shoot(window), os.path.join(outdir, camera.names[0]))
+        return Gnome()
+    if not desktop.is_x11():
+        return Weston()
+    import x11
 
-        desktop.press(desktop.find(window, desktop.BUTTON, "Comprobar"))
-        box = desktop.window(app, desktop.BOX_TITLE)
-        write(camera.shoot(box), os.path.join(outdir, camera.names[1]))
-
-        desktop.press(desktop.find(box, desktop.BUTTON, "Aceptar"))
-        desktop.wait_for(lambda: not desktop.windows(app, desktop.BOX_TITLE), "the box to close")
-        desktop.press(desktop.find(window, desktop.BUTTON, "Salir"))
-        return program.exit_status()
-    finally:
-        program.stop()
+    screen = x11.Screen()
+    framed = screen.has_window_manager()
+    screen.close()
+    if not framed:
+        pytest.skip("no window manager to draw the windows' frames")
+    return X11()
 
 
-if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit(f"usage: {sys.argv[0]} NUMAREL OUTDIR")
-    sys.exit(main(os.path.abspath(sys.argv[1]), sys.argv[2]))
+def test_screenshots(request, camera, window):
+    folder = request.config.getoption("--screenshots")
+    window.fill("2100", "0418", "45", "0200051332")
+    with open(os.path.join(folder, camera.names[0]), "wb") as f:
+        f.write(camera.shoot(window.frame))
+    box = window.check()
+    with open(os.path.join(folder, camera.names[1]), "wb") as f:
+        f.write(camera.shoot(box))
+    window.accept(box)

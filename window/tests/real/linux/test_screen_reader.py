@@ -7,24 +7,13 @@ import pytest
 
 import desktop
 
-ENTIDAD = "El código de la entidad debe tener 4 dígitos"
-
 
 def test_the_window_has_its_caption_and_size(window):
     assert window.frame.name == " Cuenta bancaria"
     assert desktop.extents(window.frame)[2:] == (296, 254)
 
 
-@pytest.mark.parametrize(
-    "code, said",
-    [
-        (("1234", "5678", "01", "0123456789"), "Cuenta bancaria correcta"),
-        (("1234", "5678", "10", "0123456789"), "Cuenta bancaria incorrecta: 01"),
-        (("1234", "56b8", "01", "0123456789"), "El código de la oficina debe tener 4 dígitos"),
-        (("", "", "", ""), ENTIDAD),
-    ],
-    ids=["right", "wrong", "malformed", "empty"],
-)
+@pytest.mark.parametrize("code, said", desktop.CHECKS.values(), ids=desktop.CHECKS.keys())
 def test_the_box_says_what_the_check_found(window, code, said):
     window.fill(*code)
     # A second check says the same again.

@@ -60,16 +60,7 @@ def test_it_opens_its_window_with_its_title_and_size(program, screen):
     assert screen.size(window) == (296, 254)
 
 
-@pytest.mark.parametrize(
-    "code, said",
-    [
-        (("1234", "5678", "01", "0123456789"), "Cuenta bancaria correcta"),
-        (("1234", "5678", "10", "0123456789"), "Cuenta bancaria incorrecta: 01"),
-        (("1234", "56b8", "01", "0123456789"), "El código de la oficina debe tener 4 dígitos"),
-        (("", "", "", ""), "El código de la entidad debe tener 4 dígitos"),
-    ],
-    ids=["right", "wrong", "malformed", "empty"],
-)
+@pytest.mark.parametrize("code, said", desktop.CHECKS.values(), ids=desktop.CHECKS.keys())
 def test_comprobar_says_what_the_check_found(program, screen, code, said):
     activate(screen.find_window(TITLE, TIMEOUT))
     type_code(*code)
@@ -87,11 +78,11 @@ def test_comprobar_says_what_the_check_found(program, screen, code, said):
     screen.gone(box, TIMEOUT)
 
 
-def test_it_says_which_platform_qt_could_not_start(request):
+def test_it_says_which_platform_qt_could_not_start(numarel):
     """Where Qt cannot start, the program says why in its own language and ends
     with status 1; on Windows nothing names an X11 or Wayland display."""
     started = subprocess.run(
-        ["wine", os.path.abspath(request.config.getoption("--numarel"))],
+        numarel,
         env={**os.environ, "WINEQT_QPA_PLATFORM": "nonesuch"},
         capture_output=True,
         text=True,

@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
-"""The real program in GNOME's Wayland session (mutter), where what matters is
+"""The real program in GNOME's Wayland screen (mutter), where what matters is
 what the compositor shows: the box opens centred over its window."""
 
 import os
@@ -12,7 +12,7 @@ import desktop
 
 pytestmark = pytest.mark.skipif(
     os.environ.get("XDG_CURRENT_DESKTOP") != "GNOME" or "NUMAREL_SESSION_SCREEN" not in os.environ,
-    reason="not a GNOME session",
+    reason="not a GNOME screen",
 )
 
 
@@ -51,11 +51,11 @@ def on_x11(program):
     import x11
 
     desktop.window(desktop.application(program.pid), desktop.TITLE)
-    session = x11.Session(program.pid)
+    screen = x11.Screen(program.pid)
     try:
-        return bool(session.windows_titled(desktop.TITLE))
+        return bool(screen.windows_titled(desktop.TITLE))
     finally:
-        session.close()
+        screen.close()
 
 
 # A Qt that cannot tell GNOME that the box is a modal dialog goes through
