@@ -10,7 +10,9 @@ import desktop
 
 def test_the_window_has_its_caption_and_size(window):
     assert window.frame.name == " Cuenta bancaria"
-    assert desktop.extents(window.frame)[2:] == (296, 254)
+    # Judged once the compositor has given it its size: a window first shown
+    # can be reported smaller for a moment.
+    desktop.wait_for(lambda: desktop.extents(window.frame)[2:] == (296, 254), "the window to be 296 x 254")
 
 
 @pytest.mark.parametrize("code, said", desktop.CHECKS.values(), ids=desktop.CHECKS.keys())
@@ -21,8 +23,9 @@ def test_the_box_says_what_the_check_found(window, code, said):
         box = window.check()
         assert desktop.message(box) == said
         assert box.getRole() in desktop.BOX
-        # Wide enough for its caption where Qt draws the frame (Wayland).
-        assert desktop.extents(box)[2] >= 296
+        # Wide enough for its caption where Qt draws the frame (Wayland), once
+        # laid out: a box just shown can be reported at its first, small size.
+        desktop.wait_for(lambda: desktop.extents(box)[2] >= 296, "the box to be wide enough for its caption")
         assert len(window.boxes()) == 1
         window.accept(box)
     assert window.texts() == list(code)
