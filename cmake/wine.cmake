@@ -8,9 +8,10 @@
 # folder. Tests that need one require the fixture "wine" or "wine_desktop".
 
 set(wine_folder ${NUMAREL_CACHE_DIR}/wine)
-# Quiet, and without the .NET and HTML engines that Wine offers to install into
-# a new Wine folder: the program needs neither.
-set(wine_settings WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+# Quiet, without the .NET and HTML engines that Wine offers to install into a
+# new Wine folder (the program needs neither), and without the menu entries
+# that Wine would write into this machine's desktop for what it installs.
+set(wine_settings WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=)
 set(NUMAREL_WINE_ENVIRONMENT WINEPREFIX=${wine_folder} ${wine_settings})
 set(NUMAREL_WINE_DESKTOP_ENVIRONMENT WINEPREFIX=${wine_folder}-desktop ${wine_settings})
 set(CMAKE_CROSSCOMPILING_EMULATOR env ${NUMAREL_WINE_ENVIRONMENT} wine)

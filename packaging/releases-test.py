@@ -153,6 +153,6 @@ def main(folder, version, cache):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit(f"usage: {sys.argv[0]} DEB_FOLDER VERSION")
+    if len(sys.argv) != 4:
+        sys.exit(f"usage: {sys.argv[0]} DEB_FOLDER VERSION CACHE_FOLDER")
     sys.exit(main(*sys.argv[1:]))

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-20}
-scripts/setup.sh build sessions
+scripts/setup.sh build tests sessions
 cmake --preset measure >/dev/null
 cmake --build --preset measure
 

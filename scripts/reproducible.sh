@@ -5,7 +5,8 @@
 # Shows that what users are given is reproducible: builds it twice, from two
 # fresh clones of the same commit in different folders and at different times,
 # and compares the two byte for byte. That is the Debian package (release), or
-# numarel.exe (windows, with the Windows Qt of scripts/setup-windows.sh).
+# numarel.exe, the zip and the installer (windows, with the Windows Qt of
+# scripts/setup-windows.sh).
 #     scripts/reproducible.sh [release|windows] [COMMIT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,8 +14,9 @@ cd "$(dirname "$0")/.."
 preset=${1:-release}
 commit=$(git rev-parse "${2:-HEAD}")
 case $preset in
-release) built='build/release/numarel_*.deb' ;;
-windows) built=build/windows/window/numarel.exe ;;
+release) built=('build/release/numarel_*.deb') ;;
+windows) built=(build/windows/window/numarel.exe 'build/windows/numarel-*-windows-x86_64.zip'
+    'build/windows/numarel-*-windows-x86_64.msi') ;;
 *)
     echo "usage: $0 [release|windows] [COMMIT]" >&2
     exit 2
@@ -33,18 +35,24 @@ for n in 1 2; do
         if [ "$preset" = windows ]; then
             scripts/setup-windows.sh >/dev/null
             cmake --preset windows >/dev/null && cmake --build --preset windows >/dev/null
+            cpack --preset windows >/dev/null
         else
             cmake --workflow --preset release >/dev/null
         fi
     )
-    # shellcheck disable=SC2086 # the package's name is a pattern
-    cp "$clone"/$built "$work/build-$n"
+    mkdir "$work/build-$n"
+    for file in "${built[@]}"; do
+        # shellcheck disable=SC2086 # the names are patterns
+        cp "$clone"/$file "$work/build-$n/"
+    done
     sleep 1 # a later time for the second build
 done
 
-if cmp "$work/build-1" "$work/build-2"; then
-    echo "Reproducible: two $preset builds of $commit are the same, $(sha256sum <"$work/build-1" | cut -c1-16)..."
+if diff -r "$work/build-1" "$work/build-2" >/dev/null; then
+    echo "Reproducible: two $preset builds of $commit are the same:"
+    (cd "$work/build-1" && sha256sum -- *)
 else
-    echo "NOT reproducible: the two $preset builds of $commit differ" >&2
+    echo "NOT reproducible: the two $preset builds of $commit differ:" >&2
+    diff -r "$work/build-1" "$work/build-2" >&2 || true
     exit 1
 fi

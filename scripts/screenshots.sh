@@ -3,20 +3,23 @@
 # SPDX-License-Identifier: MIT
 #
 # Remakes the README's screenshots in docs/ (or in the folder given), from the
-# program as this checkout builds it: the real-program tests of the dev preset
+# program as this checkout builds it with each preset named: dev (by default)
 # in the sessions that show frames or a compositor's own drawing (openbox,
-# wayland, gnome) and, where the Windows Qt is set up (scripts/setup-windows.sh),
-# the Windows program's test under Wine, each told by pytest's own options to
-# run only its picture-taking test and where to save the pictures.
-#     scripts/screenshots.sh [OUTDIR]
+# wayland, gnome), windows under Wine (where scripts/setup-windows.sh has set up
+# the Windows Qt: in the Debian root, scripts/in-debian.sh 13 'scripts/screenshots.sh
+# ~/shots windows' leaves them in that root's home). The sessions' tests take
+# them, told by pytest's own options to run only the picture-taking test and
+# where to save the pictures.
+#     scripts/screenshots.sh [OUTDIR [PRESET...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out=$(realpath "${1:-docs}")
+shift || true
+presets=("${@:-dev}")
 export PYTEST_ADDOPTS="--screenshots=$out -k screenshots"
 scripts/setup.sh build tests sessions
-presets=(dev)
-[ ! -e build/windows-qt ] || presets+=(windows)
+mkdir -p "$out"
 for preset in "${presets[@]}"; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"

@@ -13,7 +13,9 @@ cd "$(dirname "$0")/.."
 host_presets=(dev asan fuzz package)
 # In a root of each of these Debian releases: the dev and package workflows.
 debian_releases=(13)
-# Cross-built for Windows and tested under Wine: the windows workflow.
+# Cross-built for Windows and tested under Wine, in the root of this release,
+# against a Windows Qt built from that release's Qt: the windows workflow.
+windows_release=13
 
 # Each part says when it starts, in seconds since the command started.
 part() { echo "== $1 (at ${SECONDS} s)"; }
@@ -28,14 +30,19 @@ scripts/reproducible.sh release
 
 for release in "${debian_releases[@]}"; do
     part "Debian $release"
-    scripts/test-debian.sh "$release"
+    scripts/in-debian.sh "$release" '
+        scripts/setup.sh build tests sessions packaging
+        cmake --workflow --preset dev
+        cmake --workflow --preset package'
 done
 
-part "Windows"
-scripts/setup-windows.sh
-cmake --workflow --preset windows
-part "reproducible Windows program"
-scripts/reproducible.sh windows
+part "Windows (in Debian $windows_release)"
+scripts/in-debian.sh "$windows_release" '
+    scripts/setup.sh tests sessions
+    scripts/setup-windows.sh
+    cmake --workflow --preset windows
+    scripts/reproducible.sh windows
+    scripts/screenshots.sh "$(mktemp -d)" windows'
 
 # The README's scripts, once each, after every build they use.
 part "the README's scripts"

@@ -1,23 +1,27 @@
 #!/usr/bin/python3
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
-"""What a Windows user downloads: the zip that `cpack` makes, and the program in
-it, read as Windows reads it (pefile): one program that needs no DLL but
-Windows' own, hardened, with its version and icon, and with it the notices
-that the licences of its parts ask for.
+"""What a Windows user downloads: the zip that `cpack` makes (beside the
+installer, which msi-test.py tests), each with its sum, and the program in it,
+read as Windows reads it (pefile): one program that needs no DLL but Windows'
+own, hardened, with its version, icon and manifest, and with it the notices
+that the licences of its parts ask for, each file once.
 
-    package-test.py BUILD_DIR VERSION
+    package-test.py BUILD_DIR VERSION OUTPUT_DIR
 """
 
+import hashlib
 import os
+import re
+import shutil
 import subprocess
 import sys
-import tempfile
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
 import pefile
 
-build, version = sys.argv[1:3]
+build, version, out = sys.argv[1:4]
 failures = []
 
 
@@ -26,31 +30,60 @@ def check(condition, what):
         failures.append(what)
 
 
-with tempfile.TemporaryDirectory() as out:
-    subprocess.run(
-        ["cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-G", "ZIP", "-B", out],
-        check=True,
-        capture_output=True,
-    )
-    name = f"numarel-{version}-windows-x86_64"
-    with zipfile.ZipFile(os.path.join(out, f"{name}.zip")) as z:
-        files = set(z.namelist())
-        for wanted in (
-            "numarel.exe",
-            "LICENSE.txt",
-            "README.txt",
-            "qt/LICENSES/LGPL-3.0-only.txt",
-            "qt/LICENSES/GPL-3.0-only.txt",
-            "qt/THIRD-PARTY.txt",
-            f"source/numarel-{version}-source.tar.gz",
-        ):
-            check(f"{name}/{wanted}" in files, f"the zip lacks {wanted}")
-        check(any(f.startswith(f"{name}/qt/qt6-base_") and f.endswith(".dsc") for f in files), "no Qt source")
-        readme = z.read(f"{name}/README.txt").decode()
-        exe = z.read(f"{name}/numarel.exe")
+# Made anew, where the installer's test finds them.
+shutil.rmtree(out, ignore_errors=True)
+subprocess.run(
+    ["cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out],
+    check=True,
+    capture_output=True,
+)
+name = f"numarel-{version}-windows-x86_64"
+# Beside each download its sum, in the form sha256sum -c reads.
+for download in (f"{name}.zip", f"{name}.msi"):
+    with open(os.path.join(out, f"{download}.sha256")) as f:
+        summed = f.read().split()
+    with open(os.path.join(out, download), "rb") as f:
+        check(summed == [hashlib.sha256(f.read()).hexdigest(), download], f"{download}'s sum reads {summed}")
+with zipfile.ZipFile(os.path.join(out, f"{name}.zip")) as z:
+    entries = [entry[len(name) + 1 :] for entry in z.namelist() if not entry.endswith("/")]
+    readme = z.read(f"{name}/README.txt").decode()
+    exe = z.read(f"{name}/numarel.exe")
 
-check("GNU Lesser General Public License version 3" in readme.replace("\r\n", " "), "README names no LGPL")
+# Each file once, and nothing else: the program, its licence and README, what
+# Qt's licence asks to go with it, and the compiler runtime's terms.
+licences = [entry for entry in entries if entry.startswith("qt/LICENSES/")]
+(dsc,) = [entry for entry in entries if entry.startswith("qt/qt6-base_") and entry.endswith(".dsc")]
+patches = [entry for entry in entries if entry.startswith("qt/") and entry.endswith(".patch")]
+expected = [
+    "numarel.exe",
+    "LICENSE.txt",
+    "README.txt",
+    dsc,
+    *patches,
+    "qt/THIRD-PARTY.txt",
+    *licences,
+    "mingw-w64/gcc-runtime.txt",
+    "mingw-w64/mingw-w64-runtime.txt",
+    f"source/numarel-{version}-source.tar.gz",
+]
+check(len(entries) == len(set(entries)), "a file is in the zip twice")
+check(
+    sorted(entries) == sorted(expected),
+    f"the zip holds {sorted(set(entries) ^ set(expected))} apart from the list",
+)
+for licence in ("LGPL-3.0-only.txt", "GPL-3.0-only.txt"):
+    check(f"qt/LICENSES/{licence}" in licences, f"no Qt licence {licence}")
+
+# Spanish first, English after, each naming the Qt inside and its licence.
 check("\r\n" in readme, "README.txt has Unix line ends")
+spanish, english = readme.split("(English)")
+check("Licencia Pública General" in spanish and "«Comprobar»" in spanish, "README.txt is not Spanish first")
+check("GNU Lesser General Public License version 3" in english.replace("\r\n", " "), "README names no LGPL")
+# Which Qt, and only the modules the program links.
+named = re.findall(r"Qt (\d+\.\d+\.\d+) \(([^)]*)\)", readme.replace("\r\n", " "))
+check(
+    len(named) == 2 and all("Test" not in modules for _, modules in named), f"README.txt names Qt as {named}"
+)
 
 pe = pefile.PE(data=exe)
 check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"], "not x86-64")
@@ -85,9 +118,43 @@ for info in pe.FileInfo[0]:
 check(strings.get("FileVersion") == version, f"FileVersion {strings.get('FileVersion')}")
 check(strings.get("ProductVersion") == version, f"ProductVersion {strings.get('ProductVersion')}")
 check(strings.get("OriginalFilename") == "numarel.exe", "OriginalFilename")
+# Task Manager shows the description as the program's name.
+check(strings.get("FileDescription") == "Numarel", f"FileDescription {strings.get('FileDescription')}")
+check(strings.get("LegalCopyright", "").startswith("© "), f"LegalCopyright {strings.get('LegalCopyright')}")
+check("cuenta bancaria española" in strings.get("Comments", ""), f"Comments {strings.get('Comments')}")
 # And its icon is the program's.
 kinds = [entry.id for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries]
 check(pefile.RESOURCE_TYPE["RT_GROUP_ICON"] in kinds, "no icon")
+
+
+def manifest():
+    """The application manifest, as Windows reads it when it starts the program."""
+    (kind,) = [e for e in pe.DIRECTORY_ENTRY_RESOURCE.entries if e.id == pefile.RESOURCE_TYPE["RT_MANIFEST"]]
+    (name,) = kind.directory.entries
+    check(name.id == 1, f"the manifest is resource {name.id}, not the one Windows reads for a program")
+    data = name.directory.entries[0].data.struct
+    return ElementTree.fromstring(pe.get_data(data.OffsetToData, data.Size))
+
+
+ns = {
+    "v1": "urn:schemas-microsoft-com:asm.v1",
+    "v3": "urn:schemas-microsoft-com:asm.v3",
+    "compat": "urn:schemas-microsoft-com:compatibility.v1",
+    "dpi2016": "http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+}
+app = manifest()
+level = app.find("v3:trustInfo/v3:security/v3:requestedPrivileges/v3:requestedExecutionLevel", ns)
+check(level is not None and level.get("level") == "asInvoker", "the manifest does not run it as the user")
+systems = [
+    system.get("Id")
+    for system in app.findall("compat:compatibility/compat:application/compat:supportedOS", ns)
+]
+check(
+    systems == ["{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"],
+    f"supported systems {systems}, not Windows 10 and 11",
+)
+awareness = app.find("v3:application/v3:windowsSettings/dpi2016:dpiAwareness", ns)
+check(awareness is not None and awareness.text == "PerMonitorV2", "not aware of each monitor's scale (v2)")
 
 print(f"numarel.exe: {len(exe) / 2**20:.1f} MiB, imports {', '.join(imported)}")
 print(f"version information: {strings}")

@@ -17,12 +17,12 @@ foreach(feature sql network dbus xml concurrent printsupport sessionmanager)
     set(FEATURE_${feature} OFF CACHE BOOL "")
 endforeach()
 
-# No GPU: the window is drawn by the CPU. Without Direct2D, Qt builds no
-# DirectWrite font database (Qt 6.4 builds it only beside Direct2D), so fonts
-# come from GDI, as in classic Windows programs. Debian's source leaves out the
-# tablet library (wintab). ICU is not needed on Windows.
+# No GPU: the window is drawn by the CPU. Fonts come from DirectWrite, Qt's
+# default font engine on Windows since 6.8, as in Windows' own programs (Qt
+# 6.8's DirectWrite font database is built only beside Direct2D). Debian's
+# source leaves out the tablet library (wintab). ICU is not needed on Windows.
 set(INPUT_opengl no CACHE STRING "")
-foreach(feature opengl dynamicgl vulkan direct2d directwrite directwrite3 tabletevent icu)
+foreach(feature opengl dynamicgl vulkan tabletevent icu)
     set(FEATURE_${feature} OFF CACHE BOOL "")
 endforeach()
 
@@ -34,8 +34,9 @@ foreach(feature jpeg gif ico)
     set(FEATURE_${feature} OFF CACHE BOOL "")
 endforeach()
 
-# Dialogs and widgets the program does not show (Qt 6.4's Windows Vista style
-# needs the input dialog).
+# Dialogs and widgets the program does not show (the Windows Vista style needs
+# the input dialog). Its styles, the Windows 11 one and the Vista one for
+# Windows 10, stay.
 foreach(
     feature
     filedialog

@@ -15,11 +15,13 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -198,6 +200,8 @@ private slots:
 
     void ends_data();
     void ends();
+
+    void look();
 
 private:
     template<typename T> T *child(const char *name) const
@@ -450,15 +454,17 @@ void TestForm1::captionsFit()
 }
 
 // The same, as drawn on the screen's pixels: no label's ink touches a side that
-// would cut it (its right side, and the centred heading's left side too).
+// would cut it (its right side, and the centred heading's left side too). Ink is
+// what stands out from the label's background, dark on light or light on dark.
 void TestForm1::captionsAreDrawnWhole()
 {
     for (auto *label : form->findChildren<QLabel *>()) {
         const QImage image = label->grab().toImage();
         QCOMPARE(image.devicePixelRatio(), form->devicePixelRatioF());
-        auto inkInColumn = [&image](int x) {
+        const int background = qGray(label->palette().color(label->backgroundRole()).rgb());
+        auto inkInColumn = [&image, background](int x) {
             for (int y = 0; y < image.height(); ++y) {
-                if (qGray(image.pixel(x, y)) < 160)
+                if (std::abs(qGray(image.pixel(x, y)) - background) > 80)
                     return true;
             }
             return false;
@@ -467,6 +473,40 @@ void TestForm1::captionsAreDrawnWhole()
         if (label->alignment() & Qt::AlignHCenter)
             QVERIFY2(!inkInColumn(0), qPrintable(label->objectName() + " is cut on the left"));
     }
+}
+
+// On Windows' own platform: the style and the palette that the system's version
+// and its app theme (light or dark) give the window and the box. The look tests
+// set both in the Wine folder and say what to expect.
+void TestForm1::look()
+{
+#ifndef Q_OS_WIN
+    QSKIP("Windows' own platform and styles only");
+#else
+    const QString style = qEnvironmentVariable("NUMAREL_EXPECTED_STYLE");
+    const QString scheme = qEnvironmentVariable("NUMAREL_EXPECTED_SCHEME");
+    if (style.isEmpty() || scheme.isEmpty())
+        QSKIP("the look tests say which style and colour scheme to expect");
+    const bool dark = scheme == QLatin1StringView("dark");
+    auto isDark = [](const QWidget *widget) {
+        return widget->palette().color(QPalette::Window).lightness() < 128;
+    };
+
+    QCOMPARE(QApplication::style()->name(), style);
+    QCOMPARE(QGuiApplication::styleHints()->colorScheme(),
+             dark ? Qt::ColorScheme::Dark : Qt::ColorScheme::Light);
+    QCOMPARE(isDark(form.get()), dark);
+    for (auto *field : fields())
+        QCOMPARE(field->palette().color(QPalette::Base).lightness() < 128, dark);
+
+    BoxCloser closer;
+    closer.start(BoxCloser::Click, [&](QMessageBox *box) {
+        QCOMPARE(box->style(), QApplication::style());
+        QCOMPARE(isDark(box), dark);
+    });
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(closer.seen.size(), 1);
+#endif
 }
 
 void TestForm1::labelsNameTheirFields_data()

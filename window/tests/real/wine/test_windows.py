@@ -108,14 +108,35 @@ def shot(window, path):
         f.write(desktop.settled(lambda: image(window, frame=True, kind="png")))
 
 
-def test_screenshots(request, program, screen):
-    folder = request.config.getoption("--screenshots")
-    if not folder:
+PERSONALIZE = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
+
+
+@pytest.fixture
+def windows11(request):
+    """Wine reports Windows 11, in the app theme the test names, until the test ends."""
+    if not request.config.getoption("--screenshots"):
         pytest.skip("no folder for the README's pictures given")
+    light = "1" if request.param == "light" else "0"
+    subprocess.run(
+        ["wine", "reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", "win11", "/f"], check=True
+    )
+    subprocess.run(
+        ["wine", "reg", "add", PERSONALIZE, "/v", "AppsUseLightTheme", "/t", "REG_DWORD", "/d", light, "/f"],
+        check=True,
+    )
+    yield request.param
+    subprocess.run(["wine", "reg", "delete", r"HKCU\Software\Wine", "/v", "Version", "/f"], check=True)
+    subprocess.run(["wine", "reg", "delete", PERSONALIZE, "/v", "AppsUseLightTheme", "/f"], check=True)
+
+
+@pytest.mark.parametrize("windows11", ["light", "dark"], indirect=True)
+def test_screenshots(request, windows11, program, screen):
+    folder = request.config.getoption("--screenshots")
+    suffix = "" if windows11 == "light" else "-dark"
     window = screen.find_window(TITLE, TIMEOUT)
     activate(window)
     type_code("2100", "0418", "45", "0200051332")
-    shot(window, os.path.join(folder, "windows.png"))
+    shot(window, os.path.join(folder, f"windows{suffix}.png"))
     key("Return")
-    shot(screen.find_window(BOX_TITLE, TIMEOUT), os.path.join(folder, "windows-message.png"))
+    shot(screen.find_window(BOX_TITLE, TIMEOUT), os.path.join(folder, f"windows{suffix}-message.png"))
     key("Return")

@@ -2,25 +2,31 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
 #
-# Runs the dev and package workflows (the format and licence checks, the
-# real-program sessions and the Debian package's tests included) in a root of
-# the Debian release given by number, made from Debian's mirror, as a new user
-# of that release meets them: a user who may sudo, with that release's umask for
-# users, who installs what those workflows need.
+# Runs a command of the project (a shell command line) in a root of the Debian
+# release given by number, made from Debian's mirror, as a new user of that
+# release meets it: a user who may sudo, with that release's umask for users,
+# in a copy of this checkout (committed or not, with its history) made anew for
+# each run.
 #
 # The root is made once and kept in the cache folder (see cache.sh) as
-# debianRELEASE, with the packages that the set-up installed: a later run brings
-# in only what the list added. Remove that folder to start anew.
-#     scripts/test-debian.sh RELEASE
+# debianRELEASE, with the packages that the project's set-up installed in it and
+# the user's own cache folder: a later run brings in only what changed. Remove
+# that folder to start anew.
+#     scripts/in-debian.sh RELEASE COMMAND
+# For example: scripts/in-debian.sh 13 'scripts/setup.sh build && cmake --workflow --preset dev'
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-release=${1:?usage: scripts/test-debian.sh RELEASE (a number, such as 13)}
+if [ $# -ne 2 ]; then
+    echo "usage: scripts/in-debian.sh RELEASE COMMAND (RELEASE a number, such as 13)" >&2
+    exit 2
+fi
+release=$1 command=$2
 scripts/setup.sh roots
 # Debian's own table of its releases names the codename that mmdebstrap takes.
 codename=$(awk -F, -v release="$release" '$1 == release { print $3 }' /usr/share/distro-info/debian.csv)
 if [ -z "$codename" ]; then
-    echo "test-debian.sh: no Debian release $release" >&2
+    echo "in-debian.sh: no Debian release $release" >&2
     exit 2
 fi
 
@@ -59,7 +65,7 @@ epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 
 # The mounts live in a namespace of their own and go with it, however this ends.
 "${sudo[@]}" unshare --mount --propagation private -- sh -euc '
-    root=$1 user=$2 epoch=$3 release=$4
+    root=$1 user=$2 epoch=$3 command=$4
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount -t sysfs sysfs "$root/sys"
@@ -67,12 +73,6 @@ epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
     exec chroot "$root" runuser --login "$user" -c "
         umask 002
         export SOURCE_DATE_EPOCH=$epoch
-        set -eu
         cd numarel
-        scripts/setup.sh build tests sessions packaging
-        for preset in dev package; do
-            echo \"== Debian $release: \$preset\"
-            cmake --workflow --preset \$preset
-        done"
-' sh "$root" "$user" "$epoch" "$release"
-echo "Debian $release tests passed"
+        exec sh -euc \"\$1\"" sh "$command"
+' sh "$root" "$user" "$epoch" "$command"
