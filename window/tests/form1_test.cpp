@@ -477,7 +477,8 @@ void TestForm1::captionsAreDrawnWhole()
 
 // On Windows' own platform: the style and the palette that the system's version
 // and its app theme (light or dark) give the window and the box. The look tests
-// set both in the Wine folder and say what to expect.
+// set both in the Wine folder and say what to expect: the Vista style of Windows
+// 10 draws light in a dark app theme, as Windows 10's own classic programs do.
 void TestForm1::look()
 {
 #ifndef Q_OS_WIN
@@ -485,16 +486,17 @@ void TestForm1::look()
 #else
     const QString style = qEnvironmentVariable("NUMAREL_EXPECTED_STYLE");
     const QString scheme = qEnvironmentVariable("NUMAREL_EXPECTED_SCHEME");
-    if (style.isEmpty() || scheme.isEmpty())
-        QSKIP("the look tests say which style and colour scheme to expect");
-    const bool dark = scheme == QLatin1StringView("dark");
+    const QString palette = qEnvironmentVariable("NUMAREL_EXPECTED_PALETTE");
+    if (style.isEmpty() || scheme.isEmpty() || palette.isEmpty())
+        QSKIP("the look tests say which style, colour scheme and palette to expect");
+    const bool dark = palette == QLatin1StringView("dark");
     auto isDark = [](const QWidget *widget) {
         return widget->palette().color(QPalette::Window).lightness() < 128;
     };
 
     QCOMPARE(QApplication::style()->name(), style);
     QCOMPARE(QGuiApplication::styleHints()->colorScheme(),
-             dark ? Qt::ColorScheme::Dark : Qt::ColorScheme::Light);
+             scheme == QLatin1StringView("dark") ? Qt::ColorScheme::Dark : Qt::ColorScheme::Light);
     QCOMPARE(isDark(form.get()), dark);
     for (auto *field : fields())
         QCOMPARE(field->palette().color(QPalette::Base).lightness() < 128, dark);
