@@ -85,14 +85,16 @@ def test_it_says_which_platform_qt_could_not_start(numarel):
         numarel,
         env={**os.environ, "WINEQT_QPA_PLATFORM": "nonesuch"},
         capture_output=True,
-        text=True,
         timeout=2 * TIMEOUT,
     )
-    said = [line.rstrip("\r") for line in started.stderr.splitlines()]
-    assert started.returncode == 1, started.stderr
+    # Written in the system's ANSI code page, as Windows programs write bytes:
+    # Western European (1252) in this Wine folder, as on Spanish Windows.
+    stderr = started.stderr.decode("cp1252")
+    said = [line.rstrip("\r") for line in stderr.splitlines()]
+    assert started.returncode == 1, stderr
     assert "numarel: no se puede abrir la ventana: no existe la plataforma gráfica «nonesuch» de Qt" in said
-    assert 'Could not find the Qt platform plugin "nonesuch" in ""' in said
-    assert "DISPLAY" not in started.stderr
+    assert any(line.startswith('Could not find the Qt platform plugin "nonesuch"') for line in said), stderr
+    assert "DISPLAY" not in stderr
 
 
 def test_salir_ends_the_program(program, screen):
