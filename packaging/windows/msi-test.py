@@ -11,7 +11,6 @@ is then refused; removing the later one leaves no file, entry or key behind.
     msi-test.py DOWNLOADS_DIR VERSION
 """
 
-import importlib.util
 import os
 import shutil
 import subprocess
@@ -19,10 +18,9 @@ import sys
 import tempfile
 import zipfile
 
+import make_downloads as downloads  # beside this file
+
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("downloads", os.path.join(here, "make-downloads.py"))
-downloads = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(downloads)
 
 folder, version = sys.argv[1:3]
 name = f"numarel-{version}-windows-x86_64"

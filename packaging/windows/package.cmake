@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 
 # Run by cpack (its External generator) once the install rules have staged the
-# files: makes from them the zip and the Windows installer (make-downloads.py)
+# files: makes from them the zip and the Windows installer (make_downloads.py)
 # and names them to cpack, which writes their sums beside them.
 execute_process(
     COMMAND

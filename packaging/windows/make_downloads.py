@@ -19,7 +19,7 @@ NUMAREL_SIGNING_CERTIFICATE names a PKCS#12 file, NUMAREL_SIGNING_PASSWORD_FILE
 a file that holds its password, if it has one, and NUMAREL_TIMESTAMP_URL a
 time-stamping server (RFC 3161), if one is to vouch for the time of signing.
 
-    make-downloads.py STAGE_DIR NAME VERSION ICON OUTPUT_DIR RELEASE_DATE
+    make_downloads.py STAGE_DIR NAME VERSION ICON OUTPUT_DIR RELEASE_DATE
 """
 
 import datetime
