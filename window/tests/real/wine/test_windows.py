@@ -78,18 +78,28 @@ def test_comprobar_says_what_the_check_found(program, screen, code, said):
     screen.gone(box, TIMEOUT)
 
 
-def test_it_says_which_platform_qt_could_not_start(numarel):
-    """Where Qt cannot start, the program says why in its own language and ends
-    with status 1; on Windows nothing names an X11 or Wayland display."""
-    started = subprocess.run(
+def test_it_says_which_platform_qt_could_not_start(numarel, screen):
+    """Where Qt cannot start, a Windows program has no console to write to: Qt
+    says so in a box of its own, and once that is closed the program says why
+    in its own language and ends with status 1. On Windows nothing names an X11
+    or Wayland display."""
+    started = subprocess.Popen(
         numarel,
         env={**os.environ, "WINEQT_QPA_PLATFORM": "nonesuch"},
-        capture_output=True,
-        timeout=2 * TIMEOUT,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
     )
+    try:
+        # Qt's box, titled with the program's name; it has no text to copy.
+        activate(screen.find_window("numarel", TIMEOUT))
+        key("Return")
+        _, stderr = started.communicate(timeout=TIMEOUT)
+    finally:
+        started.kill()
+        started.communicate()
     # Written in the system's ANSI code page, as Windows programs write bytes:
     # Western European (1252) in this Wine folder, as on Spanish Windows.
-    stderr = started.stderr.decode("cp1252")
+    stderr = stderr.decode("cp1252")
     said = [line.rstrip("\r") for line in stderr.splitlines()]
     assert started.returncode == 1, stderr
     assert "numarel: no se puede abrir la ventana: no existe la plataforma gráfica «nonesuch» de Qt" in said
