@@ -15,7 +15,10 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QtMath>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -85,6 +88,29 @@ void shrinkToFit(QPushButton *button)
     option.initFrom(button);
     shrinkToFit(button, button->text(),
                 button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button));
+}
+
+// A style may pad a field more than the form allows for (Windows 11's, by 4 px
+// a side): the field then grows to the right, where nothing is, until its
+// longest entry shows whole, as QLineEdit lays its text out.
+void widenToFit(QLineEdit *field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    option.state |= QStyle::State_Sunken;
+    const int room = field->style()
+                         ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                         .marginsRemoved(field->textMargins())
+                         .width();
+    const QFontMetricsF metrics(field->font());
+    qreal digit = 0;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QChar(c)));
+    // QLineEdit keeps 2 px clear on each side of the text and 1 px for the cursor.
+    const int needed = qCeil(digit * field->maxLength()) + 2 * 2 + 1;
+    if (needed > room)
+        field->resize(field->width() + needed - room, field->height());
 }
 
 QLabel *newLabel(const QString &caption, const char *name, QWidget *parent)
@@ -179,6 +205,8 @@ Form1::Form1(QWidget *parent)
         shrinkToFit(label);
     for (QPushButton *button : {Command1, Command2})
         shrinkToFit(button);
+    for (QLineEdit *field : {txtEnt, txtOfi, txtCtr, txtCta})
+        widenToFit(field);
 }
 
 // A click on the window, Alt+Tab or the task bar can bring it to the front

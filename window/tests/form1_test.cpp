@@ -172,6 +172,7 @@ private slots:
     void msSansSerifFirstWhereItScales();
     void captionsFit();
     void captionsAreDrawnWhole();
+    void fieldsShowTheirLongestEntryWhole();
     void labelsNameTheirFields_data();
     void labelsNameTheirFields();
 
@@ -337,7 +338,15 @@ void TestForm1::controls()
     QVERIFY(widget);
     QCOMPARE(widget->metaObject()->className(), className);
     QVERIFY(widget->isVisible());
-    QCOMPARE(widget->geometry(), geometry);
+    // A field may be wider, where its style or font needs more room for its
+    // longest entry; it keeps its place and height.
+    if (qobject_cast<QLineEdit *>(widget)) {
+        QCOMPARE(widget->pos(), geometry.topLeft());
+        QCOMPARE(widget->height(), geometry.height());
+        QVERIFY2(widget->width() >= geometry.width(), qPrintable(QString::number(widget->width())));
+    } else {
+        QCOMPARE(widget->geometry(), geometry);
+    }
 
     if (auto *label = qobject_cast<QLabel *>(widget)) {
         QCOMPARE(label->text(), caption);
@@ -472,6 +481,29 @@ void TestForm1::captionsAreDrawnWhole()
         QVERIFY2(!inkInColumn(image.width() - 1), qPrintable(label->objectName() + " is cut on the right"));
         if (label->alignment() & Qt::AlignHCenter)
             QVERIFY2(!inkInColumn(0), qPrintable(label->objectName() + " is cut on the left"));
+    }
+}
+
+// Each field shows its longest entry whole in the style that draws it: none
+// scrolls a digit out of sight, whichever digits fill it. A field scrolled to
+// show its end draws its start left of where an empty field's cursor stands.
+void TestForm1::fieldsShowTheirLongestEntryWhole()
+{
+    auto cursorLeft = [](QLineEdit *field) {
+        return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    for (auto *field : fields()) {
+        field->clear();
+        field->grab();
+        const int start = cursorLeft(field);
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+            const QString entry(field->maxLength(), QChar(digit));
+            field->setText(entry);
+            field->grab(); // laid out as shown, the cursor at the end
+            field->setCursorPosition(0);
+            QVERIFY2(cursorLeft(field) == start,
+                     qPrintable(field->objectName() + " does not show " + entry + " whole"));
+        }
     }
 }
 
