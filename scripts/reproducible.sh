@@ -34,7 +34,8 @@ for n in 1 2; do
         cd "$clone"
         if [ "$preset" = windows ]; then
             scripts/setup-windows.sh >/dev/null
-            cmake --preset windows >/dev/null && cmake --build --preset windows >/dev/null
+            # What the downloads hold, without the tests, which they do not.
+            cmake --preset windows -DBUILD_TESTING=OFF >/dev/null && cmake --build --preset windows >/dev/null
             cpack --preset windows >/dev/null
         else
             cmake --workflow --preset release >/dev/null
