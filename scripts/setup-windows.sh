@@ -48,7 +48,7 @@ if [ ! -e "$prefix/.complete" ]; then
         patch -d "$src" -p1 --quiet <"$patch"
     done
 
-    echo "Building the Windows Qt $qt_version (about 30 minutes on two cores)"
+    echo "Building the Windows Qt $qt_version (about 45 minutes on two cores)"
     # Its tools (moc, rcc) are this machine's own, of the same version: the Qt
     # records where, for the programs built with it.
     cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev -C scripts/windows-qt/options.cmake \
