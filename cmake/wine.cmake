@@ -11,9 +11,9 @@ set(wine_folder ${NUMAREL_CACHE_DIR}/wine)
 # Quiet, without the .NET and HTML engines that Wine offers to install into a
 # new Wine folder (the program needs neither), and without the menu entries
 # that Wine would write into this machine's desktop for what it installs.
-set(wine_settings WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=)
-set(NUMAREL_WINE_ENVIRONMENT WINEPREFIX=${wine_folder} ${wine_settings})
-set(NUMAREL_WINE_DESKTOP_ENVIRONMENT WINEPREFIX=${wine_folder}-desktop ${wine_settings})
+set(NUMAREL_WINE_SETTINGS WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=)
+set(NUMAREL_WINE_ENVIRONMENT WINEPREFIX=${wine_folder} ${NUMAREL_WINE_SETTINGS})
+set(NUMAREL_WINE_DESKTOP_ENVIRONMENT WINEPREFIX=${wine_folder}-desktop ${NUMAREL_WINE_SETTINGS})
 set(CMAKE_CROSSCOMPILING_EMULATOR env ${NUMAREL_WINE_ENVIRONMENT} wine)
 
 if(BUILD_TESTING)

@@ -2,9 +2,6 @@
 # SPDX-License-Identifier: MIT
 
 # The Debian package: `cpack --preset release` in the source folder.
-set(CPACK_PACKAGE_NAME numarel)
-set(CPACK_PACKAGE_VENDOR Numarel)
-set(CPACK_PACKAGE_CONTACT "Numarel developers <dev@numarel.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Plain strip keeps the .comment section (the compilers' version strings) that

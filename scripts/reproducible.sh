@@ -14,9 +14,8 @@ cd "$(dirname "$0")/.."
 preset=${1:-release}
 commit=$(git rev-parse "${2:-HEAD}")
 case $preset in
-release) built=('build/release/numarel_*.deb') ;;
-windows) built=(build/windows/window/numarel.exe 'build/windows/numarel-*-windows-x86_64.zip'
-    'build/windows/numarel-*-windows-x86_64.msi') ;;
+release) built=('build/release/*.deb') ;;
+windows) built=(build/windows/window/numarel.exe 'build/windows/*.zip' 'build/windows/*.msi') ;;
 *)
     echo "usage: $0 [release|windows] [COMMIT]" >&2
     exit 2

@@ -169,7 +169,7 @@ Application::Application(char **argv)
     // theme lookup here, with its largest sizes, would cost more start-up time
     // than the rest of the program's own start.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
+    for (int size : {NUMAREL_ICON_SIZES})
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "form1.h"
+#include "fitting.h"
 #include "wholecharacters.h"
 
 #include "check/ccc.h"
@@ -13,12 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFrame>
-#include <QtMath>
 
-#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -50,67 +46,6 @@ QFont msSansSerif(qreal pointSize)
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Normal);
     return font;
-}
-
-// Whether a single line of text in font, drawn vertically centred as labels and
-// buttons draw it, lies wholly inside box. A pixel of slack allows for the
-// rounding of a scaled screen.
-bool fits(const QFont &font, const QString &text, const QRectF &box)
-{
-    const QFontMetricsF metrics(font);
-    const QRectF ink = metrics.tightBoundingRect(text);
-    const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
-    return metrics.horizontalAdvance(text) <= box.width() - 1 && baseline + ink.top() >= box.top() &&
-        baseline + ink.bottom() <= box.bottom() + 1;
-}
-
-// Where a machine lacks the fonts above, its substitute may be wider: the caption
-// is then drawn smaller, in half points, until it fits. Nothing moves or grows.
-void shrinkToFit(QWidget *control, const QString &caption, const QRectF &box)
-{
-    QFont font = control->font();
-    if (fits(font, caption, box))
-        return;
-    do
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    while (!fits(font, caption, box) && font.pointSizeF() > 6);
-    control->setFont(font);
-}
-
-void shrinkToFit(QLabel *label)
-{
-    shrinkToFit(label, label->text(), label->contentsRect());
-}
-
-void shrinkToFit(QPushButton *button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    shrinkToFit(button, button->text(),
-                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button));
-}
-
-// A style may pad a field more than the form allows for (Windows 11's, by 4 px
-// a side): the field then grows to the right, where nothing is, until its
-// longest entry shows whole, as QLineEdit lays its text out.
-void widenToFit(QLineEdit *field)
-{
-    QStyleOptionFrame option;
-    option.initFrom(field);
-    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
-    option.state |= QStyle::State_Sunken;
-    const int room = field->style()
-                         ->subElementRect(QStyle::SE_LineEditContents, &option, field)
-                         .marginsRemoved(field->textMargins())
-                         .width();
-    const QFontMetricsF metrics(field->font());
-    qreal digit = 0;
-    for (char16_t c = u'0'; c <= u'9'; ++c)
-        digit = std::max(digit, metrics.horizontalAdvance(QChar(c)));
-    // QLineEdit keeps 2 px clear on each side of the text and 1 px for the cursor.
-    const int needed = qCeil(digit * field->maxLength()) + 2 * 2 + 1;
-    if (needed > room)
-        field->resize(field->width() + needed - room, field->height());
 }
 
 QLabel *newLabel(const QString &caption, const char *name, QWidget *parent)

@@ -19,7 +19,7 @@ NUMAREL_SIGNING_CERTIFICATE names a PKCS#12 file, NUMAREL_SIGNING_PASSWORD_FILE
 a file that holds its password, if it has one, and NUMAREL_TIMESTAMP_URL a
 time-stamping server (RFC 3161), if one is to vouch for the time of signing.
 
-    make_downloads.py STAGE_DIR NAME VERSION ICON OUTPUT_DIR RELEASE_DATE
+    make_downloads.py STAGE_DIR NAME VERSION VENDOR ICON OUTPUT_DIR RELEASE_DATE
 """
 
 import datetime
@@ -162,7 +162,7 @@ def make_zip(stage, name, output, epoch):
                     z.writestr(entry, f.read())
 
 
-def make_msi(stage, version, icon, output, epoch):
+def make_msi(stage, version, vendor, icon, output, epoch):
     for folder, _, names in os.walk(stage):
         for name in names:
             os.utime(os.path.join(folder, name), (epoch, epoch))
@@ -172,6 +172,7 @@ def make_msi(stage, version, icon, output, epoch):
             out.write(file_list(stage))
         defines = {
             "Version": version,
+            "Manufacturer": vendor,
             "ProductCode": product_code(version),
             "UpgradeCode": str(UPGRADE_CODE).upper(),
             # wixl finds files by relative names only, in the folder it runs
@@ -191,9 +192,9 @@ def make_msi(stage, version, icon, output, epoch):
 
 
 if __name__ == "__main__":
-    stage, name, version, icon, out, date = sys.argv[1:]
+    stage, name, version, vendor, icon, out, date = sys.argv[1:]
     epoch = int(datetime.datetime.fromisoformat(date).replace(tzinfo=datetime.timezone.utc).timestamp())
     sign(os.path.join(stage, "numarel.exe"))
     make_zip(stage, name, os.path.join(out, f"{name}.zip"), epoch)
-    make_msi(stage, version, icon, os.path.join(out, f"{name}.msi"), epoch)
+    make_msi(stage, version, vendor, icon, os.path.join(out, f"{name}.msi"), epoch)
     sign(os.path.join(out, f"{name}.msi"))

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 # The Windows Qt that scripts/setup-windows.sh builds: static, and only what the
-# program and its tests use (Core, Gui, Widgets, Test; the windows and offscreen
-# platforms).
+# program and its tests use (the modules window/CMakeLists.txt names, and Qt
+# Test; the windows and offscreen platforms).
 set(CMAKE_BUILD_TYPE Release CACHE STRING "")
 set(BUILD_SHARED_LIBS OFF CACHE BOOL "")
 # The compiler's own libraries are linked in too: numarel.exe needs no DLL.

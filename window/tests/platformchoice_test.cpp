@@ -37,6 +37,8 @@ void TestPlatformChoice::chosenPlatforms_data()
                                    << true << "6.4.2" << xwayland;
     QTest::newRow("GNOME on Wayland, last Qt without modal dialogs")
         << false << QByteArray("wayland") << QByteArray("GNOME") << true << "6.7.3" << xwayland;
+    QTest::newRow("GNOME on Wayland, the first Qt with modal dialogs")
+        << false << QByteArray("wayland") << QByteArray("GNOME") << true << "6.8.0" << QByteArray();
     QTest::newRow("GNOME on Wayland, Qt 6.8")
         << false << QByteArray("wayland") << QByteArray("GNOME") << true << "6.8.2" << QByteArray();
     QTest::newRow("GNOME on Wayland, a later Qt")

@@ -18,6 +18,8 @@ import pyatspi
 from gi.repository import GLib
 
 TITLE = " Cuenta bancaria"
+# The window's size, in pixels at 96 dpi, as it first shows and at the least.
+SIZE = (296, 254)
 BOX_TITLE = "Numarel"
 LABELS = ("Entidad:", "Oficina:", "Control:", "Cuenta:")
 

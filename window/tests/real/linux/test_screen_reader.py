@@ -12,7 +12,9 @@ def test_the_window_has_its_caption_and_size(window):
     assert window.frame.name == " Cuenta bancaria"
     # Judged once the compositor has given it its size: a window first shown
     # can be reported smaller for a moment.
-    desktop.wait_for(lambda: desktop.extents(window.frame)[2:] == (296, 254), "the window to be 296 x 254")
+    desktop.wait_for(
+        lambda: desktop.extents(window.frame)[2:] == desktop.SIZE, f"the window to be {desktop.SIZE}"
+    )
 
 
 @pytest.mark.parametrize("code, said", desktop.CHECKS.values(), ids=desktop.CHECKS.keys())
@@ -25,7 +27,9 @@ def test_the_box_says_what_the_check_found(window, code, said):
         assert box.getRole() in desktop.BOX
         # Wide enough for its caption where Qt draws the frame (Wayland), once
         # laid out: a box just shown can be reported at its first, small size.
-        desktop.wait_for(lambda: desktop.extents(box)[2] >= 296, "the box to be wide enough for its caption")
+        desktop.wait_for(
+            lambda: desktop.extents(box)[2] >= desktop.SIZE[0], "the box to be as wide as the window"
+        )
         assert len(window.boxes()) == 1
         window.accept(box)
     assert window.texts() == list(code)

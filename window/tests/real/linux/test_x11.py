@@ -22,13 +22,13 @@ def wait_until_focused(control):
 
 
 def test_it_maps_with_its_title_size_and_icon(x):
-    assert x.size(x.window) == (296, 254)
+    assert x.size(x.window) == desktop.SIZE
     # No position of its own: the window system places it.
     assert not x.asks_for_position(x.window)
     # It may grow, but not shrink below its controls.
     hints = x.normal_hints(x.window)
-    assert (hints.min_width, hints.min_height) == (296, 254)
-    assert hints.max_width == 0 or hints.max_width > 296
+    assert (hints.min_width, hints.min_height) == desktop.SIZE
+    assert hints.max_width == 0 or hints.max_width > desktop.SIZE[0]
     # Title bars and task switchers show its own icon, drawn for each size they
     # use (a window manager may put a stock icon of one size there).
     assert x.icon_sizes(x.window) == [(16, 16), (24, 24), (32, 32), (48, 48), (64, 64)]

@@ -57,7 +57,7 @@ def box_says(screen):
 
 def test_it_opens_its_window_with_its_title_and_size(program, screen):
     window = screen.find_window(TITLE, TIMEOUT)
-    assert screen.size(window) == (296, 254)
+    assert screen.size(window) == desktop.SIZE
 
 
 @pytest.mark.parametrize("code, said", desktop.CHECKS.values(), ids=desktop.CHECKS.keys())
