@@ -3,6 +3,7 @@
 
 #include "form1.h"
 #include "fitting.h"
+#include "systemalert.h"
 #include "wholecharacters.h"
 
 #include "check/ccc.h"
@@ -190,6 +191,7 @@ void Form1::Command1_Click()
         if (label->text() == box.text())
             label->setMinimumWidth(label->sizeHint().width());
     }
+    raiseSystemAlertWhenShown(&box);
     box.exec();
 }
 

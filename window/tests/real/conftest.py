@@ -18,6 +18,9 @@ def pytest_addoption(parser):
     parser.addoption("--qt", help="the version of Qt it runs on (Linux)")
     parser.addoption("--qt-plugins", help="the folder of that Qt's plugins (Linux)")
     parser.addoption("--screenshots", help="a folder to save the README's pictures in")
+    parser.addoption(
+        "--uiaread", help="the UI Automation client that reads as Windows screen readers do (Wine)"
+    )
 
 
 def pytest_configure(config):
