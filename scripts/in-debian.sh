@@ -5,20 +5,27 @@
 # Runs a command of the project (a shell command line) in a root of the Debian
 # release given by number, made from Debian's mirror, as a new user of that
 # release meets it: a user who may sudo, with that release's umask for users,
-# in a copy of this checkout (committed or not, with its history) made anew for
-# each run.
+# in a copy of this checkout (committed or not, with its history) made for the
+# run and removed after it.
 #
 # The root is made once and kept in the cache folder (see cache.sh) as
 # debianRELEASE, with the packages that the project's set-up installed in it and
 # the user's own cache folder: a later run brings in only what changed. Remove
-# that folder to start anew.
-#     scripts/in-debian.sh RELEASE COMMAND
+# that folder to start anew. What each PATTERN given with --bring names in the
+# checkout there (a file, a folder, or a shell pattern such as 'build/*.zip')
+# is brought back to the same place here once the command has succeeded.
+#     scripts/in-debian.sh [--bring PATTERN]... RELEASE COMMAND
 # For example: scripts/in-debian.sh 13 'scripts/setup.sh build && cmake --workflow --preset dev'
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bring=()
+while [ "${1:-}" = --bring ] && [ $# -ge 2 ]; do
+    bring+=("$2")
+    shift 2
+done
 if [ $# -ne 2 ]; then
-    echo "usage: scripts/in-debian.sh RELEASE COMMAND (RELEASE a number, such as 13)" >&2
+    echo "usage: scripts/in-debian.sh [--bring PATTERN]... RELEASE COMMAND (RELEASE a number, such as 13)" >&2
     exit 2
 fi
 release=$1 command=$2
@@ -48,16 +55,17 @@ if [ ! -e "$root/etc/numarel-test-root" ]; then
     "${sudo[@]}" mv "$root.new" "$root"
 fi
 
-# The project as it stands here, committed or not, with its history; built
-# anew each run.
+# The project as it stands here, committed or not, with its history, in a copy
+# of this run's own (another may run in the same root meanwhile), built anew.
 home=$root/home/$user
-"${sudo[@]}" rm -rf "$home/numarel"
-"${sudo[@]}" mkdir "$home/numarel"
+copy=numarel.$$
+"${sudo[@]}" mkdir "$home/$copy"
+trap '"${sudo[@]}" rm -rf "$home/$copy"' EXIT
 {
     git ls-files -z --cached --others --exclude-standard
     printf '.git\0'
-} | tar --null -T - -cf - | "${sudo[@]}" tar -xf - -C "$home/numarel"
-"${sudo[@]}" chroot "$root" chown -R "$user:$user" "/home/$user/numarel"
+} | tar --null -T - -cf - | "${sudo[@]}" tar -xf - -C "$home/$copy"
+"${sudo[@]}" chroot "$root" chown -R "$user:$user" "/home/$user/$copy"
 "${sudo[@]}" cp /etc/resolv.conf /etc/hosts "$root/etc/"
 
 # The file times of the package are the last commit's, as they are here.
@@ -65,7 +73,7 @@ epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 
 # The mounts live in a namespace of their own and go with it, however this ends.
 "${sudo[@]}" unshare --mount --propagation private -- sh -euc '
-    root=$1 user=$2 epoch=$3 command=$4
+    root=$1 user=$2 epoch=$3 copy=$4 command=$5
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount -t sysfs sysfs "$root/sys"
@@ -73,6 +81,13 @@ epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
     exec chroot "$root" runuser --login "$user" -c "
         umask 002
         export SOURCE_DATE_EPOCH=$epoch
-        cd numarel
+        cd $copy
         exec sh -euc \"\$1\"" sh "$command"
-' sh "$root" "$user" "$epoch" "$command"
+' sh "$root" "$user" "$epoch" "$copy" "$command"
+
+# What the command made, owned here by the user who ran this.
+if [ ${#bring[@]} -gt 0 ]; then
+    # shellcheck disable=SC2016 # the patterns are expanded there
+    "${sudo[@]}" sh -c 'cd "$1" && shift && tar -cf - $*' sh "$home/$copy" "${bring[@]}" |
+        tar -xf - --no-same-owner
+fi

@@ -13,14 +13,24 @@
 # it, where the windows preset finds the Qt's own toolchain file: a second run
 # costs nothing. Then:
 #     cmake --workflow --preset windows
+# scripts/windows.sh does both, on any Debian.
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-scripts/setup.sh build windows
-. scripts/cache.sh
+# The oldest Qt that the options and patches in windows-qt/ are written for.
+qt_oldest=6.8
+
+scripts/setup.sh build
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+if dpkg --compare-versions "$qt_version" lt "$qt_oldest"; then
+    echo "setup-windows.sh: the Windows build needs Qt $qt_oldest or later, and this machine's is" \
+        "${qt_version%%+*}: scripts/windows.sh makes the Windows downloads on any Debian" >&2
+    exit 1
+fi
+scripts/setup.sh windows
+. scripts/cache.sh
 compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
 key=$( {
     echo "$qt_version" "$compiler"
@@ -48,7 +58,7 @@ if [ ! -e "$prefix/.complete" ]; then
         patch -d "$src" -p1 --quiet <"$patch"
     done
 
-    echo "Building the Windows Qt $qt_version (about 45 minutes on two cores)"
+    echo "Building the Windows Qt $qt_version (about 20 minutes on two cores)"
     # Its tools (moc, rcc) are this machine's own, of the same version: the Qt
     # records where, for the programs built with it.
     cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev -C scripts/windows-qt/options.cmake \

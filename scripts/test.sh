@@ -13,14 +13,48 @@ cd "$(dirname "$0")/.."
 host_presets=(dev asan fuzz package)
 # In a root of each of these Debian releases: the dev and package workflows.
 debian_releases=(13)
-# Cross-built for Windows and tested under Wine, in the root of this release,
-# against a Windows Qt built from that release's Qt: the windows workflow.
-windows_release=13
+# Cross-built for Windows and tested under Wine, where scripts/windows.sh builds
+# the downloads (a root of the Debian release whose Qt it is written for): the
+# windows workflow.
 
 # Each part says when it starts, in seconds since the command started.
 part() { echo "== $1 (at ${SECONDS} s)"; }
 
 scripts/setup.sh build tests sessions packaging roots
+
+# The Windows part, the longest, runs in the background beside the others,
+# most of it tests that wait on Wine more than they compute. Before
+# it, what the Debian parts and it need made once (the Debian roots with their
+# packages, then the Windows Qt) is made there too, at the lowest priority: a
+# new machine spends most of that time waiting on the network, or compiling on
+# cores that this machine's own parts leave idle. Its lines come at the end.
+made=$(mktemp -d)
+set -m # the background part in a process group of its own, stopped with this
+(
+    for release in "${debian_releases[@]}"; do
+        nice -n 19 scripts/in-debian.sh "$release" 'scripts/setup.sh build tests sessions packaging'
+    done
+    nice -n 19 scripts/windows.sh 'scripts/setup.sh tests sessions windows'
+    touch "$made/roots"
+    nice -n 19 scripts/windows.sh scripts/setup-windows.sh
+    part "Windows"
+    scripts/windows.sh '
+        scripts/setup-windows.sh
+        cmake --workflow --preset windows
+        scripts/reproducible.sh windows
+        scripts/screenshots.sh "$(mktemp -d)" windows'
+    part "Windows done"
+) </dev/null >"$made/log" 2>&1 &
+background=$!
+set +m
+trap 'kill -- -$background 2>/dev/null || true; rm -rf "$made"' EXIT
+part "in the background: the Debian roots, the Windows Qt, the Windows part"
+# Waits for a background stage (the file it leaves), or fails with its log.
+wait_for() {
+    while [ ! -e "$made/$1" ] && kill -0 $background 2>/dev/null; do sleep 1; done
+    [ -e "$made/$1" ] || { wait $background || true; cat "$made/log" >&2; exit 1; }
+}
+
 for preset in "${host_presets[@]}"; do
     part "$preset"
     cmake --workflow --preset "$preset"
@@ -28,6 +62,7 @@ done
 part "reproducible package"
 scripts/reproducible.sh release
 
+wait_for roots
 for release in "${debian_releases[@]}"; do
     part "Debian $release"
     scripts/in-debian.sh "$release" '
@@ -36,20 +71,17 @@ for release in "${debian_releases[@]}"; do
         cmake --workflow --preset package'
 done
 
-part "Windows (in Debian $windows_release)"
-scripts/in-debian.sh "$windows_release" '
-    scripts/setup.sh tests sessions
-    scripts/setup-windows.sh
-    cmake --workflow --preset windows
-    scripts/reproducible.sh windows
-    scripts/screenshots.sh "$(mktemp -d)" windows'
+part "waiting for the background"
+status=0
+wait $background || status=$?
+echo "== the background's own lines:"
+cat "$made/log"
+[ $status -eq 0 ] || exit $status
 
 # The README's scripts, once each, after every build they use.
 part "the README's scripts"
 scripts/measure-start.sh 1
-shots=$(mktemp -d)
-trap 'rm -rf "$shots"' EXIT
-scripts/screenshots.sh "$shots"
+scripts/screenshots.sh "$made/shots"
 # The program starts from the run script: its window maps, then it is closed.
 window/tests/real/session.sh x11 sh -c '
     scripts/run.sh >/dev/null & run=$!

@@ -11,6 +11,10 @@ set(FEATURE_static_runtime ON CACHE BOOL "")
 set(QT_BUILD_EXAMPLES OFF CACHE BOOL "")
 set(QT_BUILD_TESTS OFF CACHE BOOL "")
 set(QT_BUILD_BENCHMARKS OFF CACHE BOOL "")
+# A unity build: each library's sources compiled a batch at a time, which on
+# two cores takes a fraction of the time that compiling them one by one does
+# (unity-build.patch extends it to Qt Gui and HarfBuzz).
+set(QT_UNITY_BUILD ON CACHE BOOL "")
 
 # Modules the program does not use.
 foreach(feature sql network dbus xml concurrent printsupport sessionmanager)
@@ -19,10 +23,12 @@ endforeach()
 
 # No GPU: the window is drawn by the CPU. Fonts come from DirectWrite, Qt's
 # default font engine on Windows since 6.8, as in Windows' own programs (Qt
-# 6.8's DirectWrite font database is built only beside Direct2D). Debian's
-# source leaves out the tablet library (wintab). ICU is not needed on Windows.
+# 6.8's DirectWrite font database is built only beside Direct2D, but not its
+# Direct2D platform, which needs Direct2D 1.1 and which nothing links).
+# Debian's source leaves out the tablet library (wintab). ICU is not needed on
+# Windows.
 set(INPUT_opengl no CACHE STRING "")
-foreach(feature opengl dynamicgl vulkan tabletevent icu)
+foreach(feature opengl dynamicgl vulkan tabletevent icu direct2d1_1)
     set(FEATURE_${feature} OFF CACHE BOOL "")
 endforeach()
 
