@@ -343,7 +343,7 @@ int main(int argc, char *argv[])
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty() || (arguments[0] != "events" && arguments.size() < 2)) {
-        std::fputs("usage: uiaread tree TITLE | focus TITLE... | events\n", stderr);
+        std::fputs("usage: uiaread tree TITLE | focus TITLE... | events [TITLE...]\n", stderr);
         return 2;
     }
     // Event handlers are called on UI Automation's threads, not this one.
