@@ -31,11 +31,13 @@ scripts/setup.sh build tests sessions packaging roots
 made=$(mktemp -d)
 set -m # the background part in a process group of its own, stopped with this
 (
+    part "the Debian roots and their packages"
     for release in "${debian_releases[@]}"; do
         nice -n 19 scripts/in-debian.sh "$release" 'scripts/setup.sh build tests sessions packaging'
     done
     nice -n 19 scripts/windows.sh 'scripts/setup.sh tests sessions windows'
     touch "$made/roots"
+    part "the Windows Qt"
     nice -n 19 scripts/windows.sh scripts/setup-windows.sh
     part "Windows"
     scripts/windows.sh '
@@ -71,13 +73,6 @@ for release in "${debian_releases[@]}"; do
         cmake --workflow --preset package'
 done
 
-part "waiting for the background"
-status=0
-wait $background || status=$?
-echo "== the background's own lines:"
-cat "$made/log"
-[ $status -eq 0 ] || exit $status
-
 # The README's scripts, once each, after every build they use.
 part "the README's scripts"
 scripts/measure-start.sh 1
@@ -91,4 +86,12 @@ window/tests/real/session.sh x11 sh -c '
     done
     echo "scripts/run.sh showed no window" >&2
     exit 1'
+
+part "waiting for the background"
+status=0
+wait $background || status=$?
+echo "== the background's own lines:"
+cat "$made/log"
+[ $status -eq 0 ] || exit $status
+
 echo "Every test passed, in ${SECONDS} s"
