@@ -22,6 +22,9 @@ windows) built=(build/windows/window/numarel.exe 'build/windows/*.zip' 'build/wi
     ;;
 esac
 scripts/setup.sh build packaging
+# Each build compiles everything itself: from a compiler cache, the second
+# would only copy what the first compiled.
+export CCACHE_DISABLE=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -59,9 +59,11 @@ if [ ! -e "$prefix/.complete" ]; then
     done
 
     echo "Building the Windows Qt $qt_version (about 20 minutes on two cores)"
+    # Built once and kept whole: a compiler cache would only hold a second copy.
+    export CCACHE_DISABLE=1
     # Its tools (moc, rcc) are this machine's own, of the same version: the Qt
     # records where, for the programs built with it.
-    cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev -C scripts/windows-qt/options.cmake \
+    cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev -DNUMAREL_QT_WORK="$work" -C scripts/windows-qt/options.cmake \
         -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
         >"$work/configure.log" 2>&1 || {

@@ -21,6 +21,7 @@ debian_releases=(13)
 part() { echo "== $1 (at ${SECONDS} s)"; }
 
 scripts/setup.sh build tests sessions packaging roots
+. scripts/test-env.sh
 
 # The Windows part, the longest, runs in the background beside the others,
 # most of it tests that wait on Wine more than they compute. Before
@@ -41,6 +42,7 @@ set -m # the background part in a process group of its own, stopped with this
     nice -n 19 scripts/windows.sh scripts/setup-windows.sh
     part "Windows"
     scripts/windows.sh '
+        . scripts/test-env.sh
         scripts/setup-windows.sh
         cmake --workflow --preset windows
         scripts/reproducible.sh windows
@@ -68,6 +70,7 @@ wait_for roots
 for release in "${debian_releases[@]}"; do
     part "Debian $release"
     scripts/in-debian.sh "$release" '
+        . scripts/test-env.sh
         scripts/setup.sh build tests sessions packaging
         cmake --workflow --preset dev
         cmake --workflow --preset package'

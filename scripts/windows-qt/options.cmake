@@ -15,6 +15,14 @@ set(QT_BUILD_BENCHMARKS OFF CACHE BOOL "")
 # two cores takes a fraction of the time that compiling them one by one does
 # (unity-build.patch extends it to Qt Gui and HarfBuzz).
 set(QT_UNITY_BUILD ON CACHE BOOL "")
+# Optimised for size (-Os), as programs that carry their Qt inside are: a
+# smaller numarel.exe, and a Qt that compiles faster than with -O2.
+set(FEATURE_optimize_size ON CACHE BOOL "")
+# Paths in the Qt (its sources name their own files) relative to the folder
+# that setup-windows.sh builds it in, which differs from one run to the next:
+# two machines' Windows Qts, and so their downloads, are the same.
+set(CMAKE_C_FLAGS "-ffile-prefix-map=${NUMAREL_QT_WORK}/=" CACHE STRING "")
+set(CMAKE_CXX_FLAGS "-ffile-prefix-map=${NUMAREL_QT_WORK}/=" CACHE STRING "")
 
 # Modules the program does not use.
 foreach(feature sql network dbus xml concurrent printsupport sessionmanager)
