@@ -24,20 +24,17 @@ scripts/setup.sh build tests sessions packaging roots
 . scripts/test-env.sh
 
 # The Windows part, the longest, runs in the background beside the others,
-# most of it tests that wait on Wine more than they compute. Before
-# it, what the Debian parts and it need made once (the Debian roots with their
-# packages, then the Windows Qt) is made there too, at the lowest priority: a
-# new machine spends most of that time waiting on the network, or compiling on
-# cores that this machine's own parts leave idle. Its lines come at the end.
+# most of it tests that wait on Wine more than they compute. Before it, what it
+# needs made once (the Debian root of the Windows release with its packages,
+# then the Windows Qt) is made there too, at the lowest priority: a new machine
+# spends most of that time waiting on the network, or compiling on cores that
+# this machine's own parts leave idle. Its lines come at the end.
 made=$(mktemp -d)
 set -m # the background part in a process group of its own, stopped with this
 (
-    part "the Debian roots and their packages"
-    for release in "${debian_releases[@]}"; do
-        nice -n 19 scripts/in-debian.sh "$release" 'scripts/setup.sh build tests sessions packaging'
-    done
-    nice -n 19 scripts/windows.sh 'scripts/setup.sh tests sessions windows'
-    touch "$made/roots"
+    part "the Windows packages"
+    nice -n 19 scripts/windows.sh 'scripts/setup.sh build tests sessions windows'
+    touch "$made/root"
     part "the Windows Qt"
     nice -n 19 scripts/windows.sh scripts/setup-windows.sh
     part "Windows"
@@ -52,7 +49,7 @@ set -m # the background part in a process group of its own, stopped with this
 background=$!
 set +m
 trap 'kill -- -$background 2>/dev/null || true; rm -rf "$made"' EXIT
-part "in the background: the Debian roots, the Windows Qt, the Windows part"
+part "in the background: the Windows packages, the Windows Qt, the Windows part"
 # Waits for a background stage (the file it leaves), or fails with its log.
 wait_for() {
     while [ ! -e "$made/$1" ] && kill -0 $background 2>/dev/null; do sleep 1; done
@@ -66,7 +63,9 @@ done
 part "reproducible package"
 scripts/reproducible.sh release
 
-wait_for roots
+# The Debian parts make the roots that they do not find, and install what they
+# need there; the background's root, made at the same time, must be finished.
+wait_for root
 for release in "${debian_releases[@]}"; do
     part "Debian $release"
     scripts/in-debian.sh "$release" '
