@@ -19,20 +19,11 @@ packages=$(awk -v purposes=" $* " '
     }' "$list")
 mapfile -t wanted < <(sort -u <<<"$packages")
 
-find_missing() {
-    missing=()
-    for pkg in "${wanted[@]}"; do
-        status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-        [ "$status" = installed ] || missing+=("$pkg")
-    done
-}
-find_missing
-[ ${#missing[@]} -eq 0 ] && exit 0
-# Two set-ups at once (the test command runs one beside another) take turns:
-# apt-get fails at once when another holds its locks.
-exec 9<"$list"
-flock 9
-find_missing
+missing=()
+for pkg in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$pkg")
+done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()

@@ -20,20 +20,20 @@ debian_releases=(13)
 # Each part says when it starts, in seconds since the command started.
 part() { echo "== $1 (at ${SECONDS} s)"; }
 
-scripts/setup.sh roots
+scripts/setup.sh build tests sessions packaging roots
+. scripts/test-env.sh
 
 # The Windows part, the longest, runs in the background beside the others,
 # most of it tests that wait on Wine more than they compute. Before it, what it
-# needs made once is made there too: the Debian root of the Windows release
-# with its packages, started first, while this machine installs its own (a new
-# machine spends most of that time on the network and the disk), then the
-# Windows Qt, at the lowest priority, on the cores that this machine's own
-# parts leave idle. Its lines come at the end.
+# needs made once (the Debian root of the Windows release with its packages,
+# then the Windows Qt) is made there too, at the lowest priority: a new machine
+# spends most of that time waiting on the network, or compiling on cores that
+# this machine's own parts leave idle. Its lines come at the end.
 made=$(mktemp -d)
 set -m # the background part in a process group of its own, stopped with this
 (
     part "the Windows packages"
-    scripts/windows.sh 'scripts/setup.sh build tests sessions windows'
+    nice -n 19 scripts/windows.sh 'scripts/setup.sh build tests sessions windows'
     touch "$made/root"
     part "the Windows Qt"
     nice -n 19 scripts/windows.sh scripts/setup-windows.sh
@@ -50,8 +50,6 @@ background=$!
 set +m
 trap 'kill -- -$background 2>/dev/null || true; rm -rf "$made"' EXIT
 part "in the background: the Windows packages, the Windows Qt, the Windows part"
-scripts/setup.sh build tests sessions packaging
-. scripts/test-env.sh
 # Waits for a background stage (the file it leaves), or fails with its log.
 wait_for() {
     while [ ! -e "$made/$1" ] && kill -0 $background 2>/dev/null; do sleep 1; done
