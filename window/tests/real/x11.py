@@ -11,7 +11,8 @@ import desktop
 
 
 def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
+    # Bounded: some of its commands wait on the X server or the window manager.
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True, timeout=30).stdout
 
 
 def key(*keys):

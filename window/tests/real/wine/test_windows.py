@@ -19,14 +19,22 @@ TIMEOUT = 30
 def image(window, frame=False, kind="ppm"):
     """The window as it is drawn, with its frame or without."""
     command = ["import", *(["-frame"] if frame else []), "-window", str(window.id), f"{kind}:-"]
-    return subprocess.run(command, check=True, capture_output=True).stdout
+    return subprocess.run(command, check=True, capture_output=True, timeout=TIMEOUT).stdout
 
 
 def activate(window):
     """Brings the window to the front with the keyboard, once Wine and Qt have
     drawn it: keys typed before then can be lost."""
     desktop.drawn(lambda: image(window), "Wine and Qt to draw the window")
-    xdotool("windowactivate", "--sync", str(window.id))
+
+    # Asked again until the window manager has done it: xdotool's own --sync
+    # waits without end where a request goes unanswered.
+    def active():
+        xdotool("windowactivate", str(window.id))
+        now = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True, timeout=TIMEOUT)
+        return now.stdout.strip() == str(window.id)
+
+    wait_for(active, "the window to be active", TIMEOUT)
 
 
 def type_code(*parts):
@@ -39,7 +47,14 @@ def type_code(*parts):
 
 
 def clipboard():
-    copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True)
+    """What the clipboard holds; nothing while its owner does not answer (xclip
+    would wait for it without end), to be asked again."""
+    try:
+        copied = subprocess.run(
+            ["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=5
+        )
+    except subprocess.TimeoutExpired:
+        return ""
     return copied.stdout.replace("\r\n", "\n") if copied.returncode == 0 else ""
 
 
