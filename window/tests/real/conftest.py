@@ -89,11 +89,13 @@ def window(program):
 
 
 @pytest.fixture
-def screen():
-    """On X11: the X server and its windows."""
+def screen(request):
+    """On X11: the X server and its windows; where the test starts the program,
+    its windows alone (the last test's may not be gone yet)."""
     import x11
 
-    screen = x11.Screen()
+    program = request.getfixturevalue("program") if "program" in request.fixturenames else None
+    screen = x11.Screen(program.pid if program else None)
     yield screen
     screen.close()
 

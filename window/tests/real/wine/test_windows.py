@@ -18,6 +18,8 @@ TIMEOUT = 30
 
 def image(window, frame=False, kind="ppm"):
     """The window as it is drawn, with its frame or without."""
+    # Given a window that has gone, import waits for a click on another one.
+    window.get_attributes()
     command = ["import", *(["-frame"] if frame else []), "-window", str(window.id), f"{kind}:-"]
     return subprocess.run(command, check=True, capture_output=True, timeout=TIMEOUT).stdout
 
