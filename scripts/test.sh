@@ -38,11 +38,17 @@ set -m # the background part in a process group of its own, stopped with this
     part "the Windows Qt"
     nice -n 19 scripts/windows.sh scripts/setup-windows.sh
     part "Windows"
+    # Built first, then the reproducible builds compile while its tests wait on Wine.
     scripts/windows.sh '
         . scripts/test-env.sh
         scripts/setup-windows.sh
+        cmake --preset windows >/dev/null && cmake --build --preset windows
+        log=$(mktemp)
+        scripts/reproducible.sh windows >"$log" 2>&1 & reproducible=$!
         cmake --workflow --preset windows
-        scripts/reproducible.sh windows
+        status=0 && wait $reproducible || status=$?
+        cat "$log"
+        [ $status -eq 0 ]
         scripts/screenshots.sh "$(mktemp -d)" windows'
     part "Windows done"
 ) </dev/null >"$made/log" 2>&1 &
