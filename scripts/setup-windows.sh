@@ -58,7 +58,7 @@ if [ ! -e "$prefix/.complete" ]; then
         patch -d "$src" -p1 --quiet <"$patch"
     done
 
-    echo "Building the Windows Qt $qt_version (about 20 minutes on two cores)"
+    echo "Building the Windows Qt $qt_version (about 15 minutes on two cores)"
     # Built once and kept whole: a compiler cache would only hold a second copy.
     export CCACHE_DISABLE=1
     # Its tools (moc, rcc) are this machine's own, of the same version: the Qt

@@ -15,6 +15,9 @@ set(QT_BUILD_BENCHMARKS OFF CACHE BOOL "")
 # two cores takes a fraction of the time that compiling them one by one does
 # (unity-build.patch extends it to Qt Gui and HarfBuzz).
 set(QT_UNITY_BUILD ON CACHE BOOL "")
+# Without precompiled headers: a batch reads its headers once anyway, and each
+# plugin, one batch or two, would pay for a precompiled header of its own.
+set(BUILD_WITH_PCH OFF CACHE BOOL "")
 # Optimised for size (-Os), as programs that carry their Qt inside are: a
 # smaller numarel.exe, and a Qt that compiles faster than with -O2.
 set(FEATURE_optimize_size ON CACHE BOOL "")
