@@ -32,9 +32,10 @@ foreach(feature sql network dbus xml concurrent printsupport sessionmanager)
     set(FEATURE_${feature} OFF CACHE BOOL "")
 endforeach()
 
-# No GPU: the window is drawn by the CPU. Fonts come from DirectWrite, Qt's
-# default font engine on Windows since 6.8, as in Windows' own programs (Qt
-# 6.8's DirectWrite font database is built only beside Direct2D, but not its
+# No GPU: the window is drawn by the CPU (without-direct3d.patch leaves out
+# Qt Gui's Direct3D backends too). Fonts come from DirectWrite, Qt's default
+# font engine on Windows since 6.8, as in Windows' own programs (Qt 6.8's
+# DirectWrite font database is built only beside Direct2D, but not its
 # Direct2D platform, which needs Direct2D 1.1 and which nothing links).
 # Debian's source leaves out the tablet library (wintab). ICU is not needed on
 # Windows.
@@ -43,11 +44,17 @@ foreach(feature opengl dynamicgl vulkan tabletevent icu direct2d1_1)
     set(FEATURE_${feature} OFF CACHE BOOL "")
 endforeach()
 
-# Qt's own copies of the libraries it needs, built in; no image formats but PNG.
+# Qt's own copies of the libraries it needs, built in; no image formats but
+# PNG, and no animated images.
 foreach(library zlib pcre2 png freetype harfbuzz)
     set(FEATURE_system_${library} OFF CACHE BOOL "")
 endforeach()
-foreach(feature jpeg gif ico)
+foreach(feature jpeg gif ico movie)
+    set(FEATURE_${feature} OFF CACHE BOOL "")
+endforeach()
+
+# Documents the program neither writes nor reads: PDF, ODF and Markdown.
+foreach(feature pdf textodfwriter textmarkdownreader textmarkdownwriter)
     set(FEATURE_${feature} OFF CACHE BOOL "")
 endforeach()
 
