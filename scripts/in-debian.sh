@@ -18,6 +18,7 @@
 # For example: scripts/in-debian.sh 13 'scripts/setup.sh build && cmake --workflow --preset dev'
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/functions.sh
 
 bring=()
 while [ "${1:-}" = --bring ] && [ $# -ge 2 ]; do
@@ -85,11 +86,7 @@ epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
         exec sh -euc \"\$1\"" sh "$command"
 ' sh "$root" "$user" "$epoch" "$copy" "$command"
 
-# What the command made (a pattern that names nothing brings nothing), owned
-# here by the user who ran this.
+# What the command made, owned here by the user who ran this.
 if [ ${#bring[@]} -gt 0 ]; then
-    # shellcheck disable=SC2016 # the patterns are expanded there
-    "${sudo[@]}" sh -c 'cd "$1" && shift
-        for name in $*; do [ ! -e "$name" ] || printf "%s\0" "$name"; done | tar --null -T - -cf -' \
-        sh "$home/$copy" "${bring[@]}" | tar -xf - --no-same-owner
+    bring_back "$home/$copy" "${bring[@]}"
 fi

@@ -23,12 +23,9 @@ repo=$PWD
 qt_oldest=6.8
 
 scripts/setup.sh build
+. scripts/functions.sh
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-if dpkg --compare-versions "$qt_version" lt "$qt_oldest"; then
-    echo "setup-windows.sh: the Windows build needs Qt $qt_oldest or later, and this machine's is" \
-        "${qt_version%%+*}: scripts/windows.sh makes the Windows downloads on any Debian" >&2
-    exit 1
-fi
+qt_new_enough "$qt_version" "$qt_oldest" || exit 1
 scripts/setup.sh windows
 . scripts/cache.sh
 compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)

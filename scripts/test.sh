@@ -22,6 +22,7 @@ part() { echo "== $1 (at ${SECONDS} s)"; }
 
 scripts/setup.sh build tests sessions packaging roots
 . scripts/test-env.sh
+. scripts/functions.sh
 
 # The Windows part, the longest, runs in the background beside the others,
 # most of it tests that wait on Wine more than they compute. Before it, what it
@@ -57,10 +58,7 @@ set +m
 trap 'kill -- -$background 2>/dev/null || true; rm -rf "$made"' EXIT
 part "in the background: the Windows packages, the Windows Qt, the Windows part"
 # Waits for a background stage (the file it leaves), or fails with its log.
-wait_for() {
-    while [ ! -e "$made/$1" ] && kill -0 $background 2>/dev/null; do sleep 1; done
-    [ -e "$made/$1" ] || { wait $background || true; cat "$made/log" >&2; exit 1; }
-}
+wait_for() { wait_for_mark "$made/$1" $background "$made/log"; }
 
 for preset in "${host_presets[@]}"; do
     part "$preset"

@@ -58,10 +58,12 @@ void TestFitting::captionsShrinkUntilWhole_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("anySizeFits");
 
     auto row = [](const char *name, Kind kind, const QString &caption, QSize size, const char *family,
-                  qreal points) {
-        QTest::newRow(name) << int(kind) << caption << size << QString::fromLatin1(family) << points;
+                  qreal points, bool anySizeFits = true) {
+        QTest::newRow(name) << int(kind) << caption << size << QString::fromLatin1(family) << points
+                            << anySizeFits;
     };
     for (const char *family : {"Liberation Sans", "DejaVu Sans"}) {
         for (qreal points : {12.0, 15.0, 18.0, 24.0}) {
@@ -73,6 +75,11 @@ void TestFitting::captionsShrinkUntilWhole_data()
             row(("button, " + at).constData(), Button, u"Comprobar"_s, {113, 25}, family, points);
             row(("short button, " + at).constData(), Button, u"Salir"_s, {113, 25}, family, points);
         }
+        // Too small a box for any size: the caption stops shrinking at the smallest.
+        row((QByteArray(family) + ", no size fits").constData(), Heading, u"Comprobar de cuenta bancaria"_s,
+            {60, 6}, family, 13.5, false);
+        row((QByteArray(family) + ", no size fits a button").constData(), Button, u"Comprobar"_s, {30, 12},
+            family, 12, false);
     }
 }
 
@@ -83,6 +90,7 @@ void TestFitting::captionsShrinkUntilWhole()
     QFETCH(QSize, size);
     QFETCH(QString, family);
     QFETCH(qreal, points);
+    QFETCH(bool, anySizeFits);
 
     QWidget window;
     QWidget *control = nullptr;
@@ -112,19 +120,27 @@ void TestFitting::captionsShrinkUntilWhole()
     const qreal fitted = control->font().pointSizeF();
 
     const DrawnCaption drawn = draw();
+    if (!anySizeFits) {
+        // Shrunk as far as it goes, and no further: smaller still, it would
+        // be too small to read.
+        QVERIFY2(!drawn.whole(), qPrintable(described(control, drawn)));
+        QCOMPARE(fitted, 6.0);
+        return;
+    }
     QVERIFY2(drawn.whole(), qPrintable(described(control, drawn)));
     QVERIFY(fitted <= points);
     if (fitted == points) {
         QVERIFY2(asDesigned.whole(), qPrintable(described(control, asDesigned)));
     } else {
         // The largest size, in half points from the designed one, that fits:
-        // half a point more would reach the edge or beyond.
+        // half a point more would cross the box, or touch a side where the
+        // text runs out of it.
         QCOMPARE(std::fmod(points - fitted, 0.5), 0.0);
         QFont larger = control->font();
         larger.setPointSizeF(fitted + 0.5);
         control->setFont(larger);
         const DrawnCaption tooLarge = draw();
-        QVERIFY2(!tooLarge.clear(), qPrintable(described(control, tooLarge) + " has room to spare too"));
+        QVERIFY2(!tooLarge.whole(), qPrintable(described(control, tooLarge) + " fits too"));
     }
 }
 

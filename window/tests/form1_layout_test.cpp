@@ -192,7 +192,7 @@ void TestForm1Layout::msSansSerifFirstWhereItScales()
 // Every caption, as Qt draws it, lies whole inside its control: no glyph is cut
 // on either side or at the top and bottom. Where the machine's fonts make a
 // caption smaller than designed, it is the largest size, in half points, that
-// does: half a point more would leave no room to spare.
+// does: half a point more would not lie whole.
 void TestForm1Layout::captionsLieWholeInTheirControls()
 {
     auto check = [this](QWidget *control, const std::function<DrawnCaption()> &draw) {
@@ -203,9 +203,9 @@ void TestForm1Layout::captionsLieWholeInTheirControls()
             QFont larger = font;
             larger.setPointSizeF(font.pointSizeF() + 0.5);
             control->setFont(larger);
-            const bool roomToSpare = draw().clear();
+            const bool largerFits = draw().whole();
             control->setFont(font);
-            QVERIFY2(!roomToSpare, qPrintable(control->objectName() + " could be half a point larger"));
+            QVERIFY2(!largerFits, qPrintable(control->objectName() + " could be half a point larger"));
         }
     };
     for (auto *label : labels())

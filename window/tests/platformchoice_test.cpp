@@ -35,6 +35,8 @@ void TestPlatformChoice::chosenPlatforms_data()
                                     << "6.4.2" << xwayland;
     QTest::newRow("GNOME Classic") << false << QByteArray("wayland") << QByteArray("GNOME-Classic:GNOME")
                                    << true << "6.4.2" << xwayland;
+    QTest::newRow("GNOME only inside another desktop's name")
+        << false << QByteArray("wayland") << QByteArray("GNOME-Classic") << true << "6.4.2" << QByteArray();
     QTest::newRow("GNOME on Wayland, last Qt without modal dialogs")
         << false << QByteArray("wayland") << QByteArray("GNOME") << true << "6.7.3" << xwayland;
     QTest::newRow("GNOME on Wayland, the first Qt with modal dialogs")

@@ -196,7 +196,7 @@ DrawnCaption drawn(QWidget *control, const QRect &box, Qt::Alignment alignment,
     const qreal scale = with.devicePixelRatio();
     const QRectF inPixels(QRectF(box.translated(grown.left(), grown.top())).topLeft() * scale,
                           QSizeF(box.size()) * scale);
-    return {ink, inPixels.toAlignedRect(), alignment, scale};
+    return {ink, inPixels.toAlignedRect(), alignment};
 }
 
 } // namespace
@@ -215,14 +215,6 @@ bool DrawnCaption::whole() const
     const bool centred = !(alignment & Qt::AlignLeft);
     return !ink.isEmpty() && c.top() >= 0 && c.bottom() >= 0 && c.left() >= (centred ? 1 : 0) &&
         c.right() >= 1;
-}
-
-bool DrawnCaption::clear() const
-{
-    const QMargins c = clearance();
-    const bool centred = !(alignment & Qt::AlignLeft);
-    auto clearBy = [this](int pixels) { return pixels > scale; };
-    return clearBy(c.top()) && clearBy(c.bottom()) && clearBy(c.right()) && (!centred || clearBy(c.left()));
 }
 
 DrawnCaption drawnCaption(QLabel *label)

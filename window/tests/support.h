@@ -152,14 +152,10 @@ struct DrawnCaption {
     QRect ink;
     QRect box;
     Qt::Alignment alignment;
-    qreal scale; // device pixels to the logical pixel
     // Every glyph lies inside the box, and none touches a side where the text
     // runs out of it (the right, and for centred text the left too): there it
     // would look cut.
     bool whole() const;
-    // More than a logical pixel clear of every side a larger caption grows
-    // towards: room to spare.
-    bool clear() const;
     QMargins clearance() const;
 };
 DrawnCaption drawnCaption(QLabel *label);

@@ -82,6 +82,20 @@ WAYS = {
         f"{NO_DISPLAY}WAYLAND_DISPLAY no lleva a una sesión gráfica en marcha",
         [],
     ),
+    # The platform named, its display dead, and the other variable unset: that
+    # one leads nowhere either.
+    "Wayland named, its display dead, no DISPLAY": (
+        without_displays(QT_QPA_PLATFORM="wayland", **DEAD_WAYLAND),
+        (),
+        NEITHER,
+        [],
+    ),
+    "X11 named, its display dead, no WAYLAND_DISPLAY": (
+        without_displays(QT_QPA_PLATFORM="xcb", DISPLAY=":97"),
+        (),
+        NEITHER,
+        [],
+    ),
     "a platform that does not exist, with a live display": (
         session(QT_QPA_PLATFORM="nonesuch"),
         (),

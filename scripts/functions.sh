@@ -1,0 +1,44 @@
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# What the test command and the scripts it runs do at the points where a slip
+# would hang a run or let the wrong thing through: sourced, each function is
+# small enough to be tested alone (scripts/tests/).
+
+# Waits until a background process (PID) leaves the file MARK, or, where it
+# ends without it, prints its LOG and ends the calling script with a failure
+# at once: it is never waited on twice, and the log is printed once.
+#     wait_for_mark MARK PID LOG
+wait_for_mark() {
+    local mark=$1 pid=$2 log=$3
+    while [ ! -e "$mark" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
+    [ -e "$mark" ] && return 0
+    wait "$pid" 2>/dev/null || true
+    cat "$log" >&2
+    exit 1
+}
+
+# Whether the Qt of the Debian version given (such as 6.8.2+dfsg-9) is OLDEST
+# or later, as Debian orders versions; where it is not, says so in one line.
+#     qt_new_enough VERSION OLDEST
+qt_new_enough() {
+    dpkg --compare-versions "$1" ge "$2" && return 0
+    echo "setup-windows.sh: the Windows build needs Qt $2 or later, and this machine's is" \
+        "${1%%+*}: scripts/windows.sh makes the Windows downloads on any Debian" >&2
+    return 1
+}
+
+# Copies what each PATTERN names in FOLDER (a file, a folder, or a shell pattern
+# such as 'build/*.zip', expanded there; one that names nothing brings nothing)
+# to the same place under the current folder, owned by the user who runs this,
+# whoever owns it there (FOLDER may be readable by root alone).
+#     bring_back FOLDER PATTERN...
+bring_back() {
+    local from=$1 sudo=()
+    shift
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    # shellcheck disable=SC2016 # the patterns are expanded there
+    "${sudo[@]}" sh -c 'cd "$1" && shift
+        for name in $*; do [ ! -e "$name" ] || printf "%s\0" "$name"; done | tar --null -T - -cf -' \
+        sh "$from" "$@" | tar -xf - --no-same-owner
+}
