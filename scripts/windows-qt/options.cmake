@@ -27,6 +27,11 @@ set(FEATURE_optimize_size ON CACHE BOOL "")
 set(CMAKE_C_FLAGS "-ffile-prefix-map=${NUMAREL_QT_WORK}/=" CACHE STRING "")
 set(CMAKE_CXX_FLAGS "-ffile-prefix-map=${NUMAREL_QT_WORK}/=" CACHE STRING "")
 
+# Relocatable: a program finds the Qt's folders from its own at run time, so
+# the folder this Qt is installed in is not written into every program built
+# with it (numarel.exe's built-in qt.conf names its folders inside it).
+set(FEATURE_relocatable ON CACHE BOOL "")
+
 # Modules the program does not use.
 foreach(feature sql network dbus xml concurrent printsupport sessionmanager)
     set(FEATURE_${feature} OFF CACHE BOOL "")

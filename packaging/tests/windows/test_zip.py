@@ -126,6 +126,33 @@ def test_the_program_imports_windows_own_dlls_only(pe, zipped):
         assert not dll.startswith(("qt6", "lib")) and dll not in ("zlib1.dll", "libssp-0.dll"), dll
 
 
+def test_the_program_loads_only_kernel32_and_the_c_runtime_as_it_starts(pe):
+    """Windows loads what a program imports before any of its code runs, from
+    the program's folder first for all but its KnownDLLs; numarel.exe loads
+    every other DLL once it has said where from (window/systemdlls.cpp)."""
+    at_start = {entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT}
+    # API sets are names the loader maps to system DLLs: no file has them.
+    assert {dll for dll in at_start if not dll.startswith("api-ms-win-")} == {"kernel32.dll", "msvcrt.dll"}
+
+
+def test_the_program_holds_no_path_of_the_machine_that_built_it(zipped, facts):
+    """Neither the folders it was built in nor its Qt's: two builds anywhere are
+    the same, and it points Qt at no folder on the disk."""
+    program = zipped["numarel.exe"]
+    for path in (
+        facts.source,
+        facts.build,
+        facts.cache,
+        os.path.expanduser("~"),
+        "/home/",
+        "/root/",
+        "/tmp/",
+    ):
+        for form in (path.encode(), path.encode("utf-16-le")):
+            assert form not in program, path
+    assert re.search(rb"qt_prfxpath=[^\0]", program) is None
+
+
 def test_the_program_says_its_version_in_spanish(pe, facts):
     strings = {}
     for info in pe.FileInfo[0]:

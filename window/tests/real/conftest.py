@@ -21,6 +21,9 @@ def pytest_addoption(parser):
     parser.addoption(
         "--uiaread", help="the UI Automation client that reads as Windows screen readers do (Wine)"
     )
+    parser.addoption("--mingw", help="MinGW-w64's compiler, which builds the DLLs planted beside it (Wine)")
+    parser.addoption("--delay-loaded", help="the folder of the .def files of the DLLs it delay-loads (Wine)")
+    parser.addoption("--qt-translations", help="a folder of Qt's translations, to plant one (Wine)")
 
 
 def pytest_configure(config):

@@ -8,6 +8,8 @@
 //     uiaread tree TITLE        the top-level window named TITLE, once it is
 //                               there, then each element below it in reading
 //                               order, with its depth below the window
+//     uiaread popup             the popup that is up (a context menu), once it
+//                               is, then each element in it, as tree does
 //     uiaread focus TITLE...    the element that has the keyboard focus in the
 //                               first window named one of the TITLEs that holds
 //                               it, or null
@@ -43,6 +45,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -145,6 +148,12 @@ const char *typeName(long type)
         return "Group";
     case UIA_CustomControlTypeId:
         return "Custom";
+    case UIA_MenuControlTypeId:
+        return "Menu";
+    case UIA_MenuItemControlTypeId:
+        return "MenuItem";
+    case UIA_SeparatorControlTypeId:
+        return "Separator";
     default:
         return "Other";
     }
@@ -224,6 +233,32 @@ ComPtr<IUIAutomationElement> window(const std::string &title)
             return found;
         if (std::chrono::steady_clock::now() > deadline)
             fail(("no window named \"" + title + "\"").c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// The popup that is up (a menu), once it is: a visible top-level window whose
+// class Qt names as a popup's, found by its handle.
+ComPtr<IUIAutomationElement> popup()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        HWND handle = nullptr;
+        EnumWindows(
+            [](HWND window, LPARAM found) -> BOOL {
+                wchar_t name[256];
+                if (IsWindowVisible(window) && GetClassNameW(window, name, 256) && wcsstr(name, L"Popup")) {
+                    *reinterpret_cast<HWND *>(found) = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&handle));
+        ComPtr<IUIAutomationElement> found;
+        if (handle && SUCCEEDED(automation->ElementFromHandle(handle, &found)) && found)
+            return found;
+        if (std::chrono::steady_clock::now() > deadline)
+            fail("no popup");
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
@@ -342,8 +377,8 @@ void events(const std::vector<std::string> &titles)
 int main(int argc, char *argv[])
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.empty() || (arguments[0] != "events" && arguments.size() < 2)) {
-        std::fputs("usage: uiaread tree TITLE | focus TITLE... | events [TITLE...]\n", stderr);
+    if (arguments.empty() || (arguments[0] != "events" && arguments[0] != "popup" && arguments.size() < 2)) {
+        std::fputs("usage: uiaread tree TITLE | popup | focus TITLE... | events [TITLE...]\n", stderr);
         return 2;
     }
     // Event handlers are called on UI Automation's threads, not this one.
@@ -362,6 +397,8 @@ int main(int argc, char *argv[])
 
     if (arguments[0] == "tree") {
         tree(window(arguments[1]).Get());
+    } else if (arguments[0] == "popup") {
+        tree(popup().Get());
     } else if (arguments[0] == "focus") {
         focus({arguments.begin() + 1, arguments.end()});
     } else if (arguments[0] == "events") {
