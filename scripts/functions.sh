@@ -28,6 +28,21 @@ qt_new_enough() {
     return 1
 }
 
+# Runs COMMAND (a shell command line) on the Debian release given: on a machine
+# of that release here, on any other in a root of that release
+# (scripts/in-debian.sh), whence what each pattern in PATTERNS names (as
+# --bring takes them) is brought back to the same place here.
+#     on_release RELEASE PATTERNS COMMAND
+on_release() {
+    local release=$1 patterns=$2 command=$3
+    if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = "$release" ]; then
+        sh -euc "$command"
+    else
+        echo "== in a Debian $release root: $command"
+        scripts/in-debian.sh --bring "$patterns" "$release" "$command"
+    fi
+}
+
 # Copies what each PATTERN names in FOLDER (a file, a folder, or a shell pattern
 # such as 'build/*.zip', expanded there; one that names nothing brings nothing)
 # to the same place under the current folder, owned by the user who runs this,

@@ -67,24 +67,32 @@ trap '"${sudo[@]}" rm -rf "$home/$copy"' EXIT
     printf '.git\0'
 } | tar --null -T - -cf - | "${sudo[@]}" tar -xf - -C "$home/$copy"
 "${sudo[@]}" chroot "$root" chown -R "$user:$user" "/home/$user/$copy"
+# It reaches the network as this machine does: the same name resolution, and
+# for Node.js (npm) the certificate authorities that this machine trusts, which
+# hold any that its network needs.
 "${sudo[@]}" cp /etc/resolv.conf /etc/hosts "$root/etc/"
+node_ca=
+if [ -r /etc/ssl/certs/ca-certificates.crt ]; then
+    node_ca=/etc/numarel-host-ca-certificates.crt
+    "${sudo[@]}" cp /etc/ssl/certs/ca-certificates.crt "$root$node_ca"
+fi
 
 # The file times of the package are the last commit's, as they are here.
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 
 # The mounts live in a namespace of their own and go with it, however this ends.
 "${sudo[@]}" unshare --mount --propagation private -- sh -euc '
-    root=$1 user=$2 epoch=$3 copy=$4 command=$5
+    root=$1 user=$2 epoch=$3 copy=$4 command=$5 node_ca=$6
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount -t sysfs sysfs "$root/sys"
     mount -t tmpfs tmpfs "$root/tmp"
     exec chroot "$root" runuser --login "$user" -c "
         umask 002
-        export SOURCE_DATE_EPOCH=$epoch
+        export SOURCE_DATE_EPOCH=$epoch ${node_ca:+NODE_EXTRA_CA_CERTS=$node_ca}
         cd $copy
         exec sh -euc \"\$1\"" sh "$command"
-' sh "$root" "$user" "$epoch" "$copy" "$command"
+' sh "$root" "$user" "$epoch" "$copy" "$command" "$node_ca"
 
 # What the command made, owned here by the user who ran this.
 if [ ${#bring[@]} -gt 0 ]; then

@@ -4,10 +4,11 @@
 #
 # Shows that what users are given is reproducible: builds it twice, from two
 # fresh clones of the same commit in different folders and at different times,
-# and compares the two byte for byte. That is the Debian package (release), or
+# and compares the two byte for byte. That is the Debian package (release),
 # numarel.exe, the zip and the installer (windows, with the Windows Qt of
-# scripts/setup-windows.sh).
-#     scripts/reproducible.sh [release|windows] [COMMIT]
+# scripts/setup-windows.sh), or the web page and its zip (web, where
+# scripts/web.sh runs it).
+#     scripts/reproducible.sh [release|windows|web] [COMMIT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,8 +17,9 @@ commit=$(git rev-parse "${2:-HEAD}")
 case $preset in
 release) built=('build/release/*.deb') ;;
 windows) built=(build/windows/window/numarel.exe 'build/windows/*.zip' 'build/windows/*.msi') ;;
+web) built=(build/web/check.js 'build/web/*.zip') ;;
 *)
-    echo "usage: $0 [release|windows] [COMMIT]" >&2
+    echo "usage: $0 [release|windows|web] [COMMIT]" >&2
     exit 2
     ;;
 esac
@@ -39,6 +41,9 @@ for n in 1 2; do
             # What the downloads hold, without the tests, which they do not.
             cmake --preset windows -DBUILD_TESTING=OFF >/dev/null && cmake --build --preset windows >/dev/null
             cpack --preset windows >/dev/null
+        elif [ "$preset" = web ]; then
+            cmake --preset web -DBUILD_TESTING=OFF >/dev/null && cmake --build --preset web >/dev/null
+            cpack --preset web >/dev/null
         else
             cmake --workflow --preset release >/dev/null
         fi

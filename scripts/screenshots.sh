@@ -7,9 +7,11 @@
 # in the sessions that show frames or a compositor's own drawing (openbox,
 # wayland, gnome), windows under Wine (where scripts/setup-windows.sh has set up
 # the Windows Qt: in the Debian root, scripts/in-debian.sh 13 'scripts/screenshots.sh
-# ~/shots windows' leaves them in that root's home). The sessions' tests take
-# them, told by pytest's own options to run only the picture-taking test and
-# where to save the pictures.
+# ~/shots windows' leaves them in that root's home), web in Chromium (where
+# Emscripten builds the page: scripts/web.sh 'scripts/screenshots.sh build/web/shots
+# web' brings them back to build/web/shots). The sessions' tests take them, told
+# by pytest's own options to run only the picture-taking test and where to save
+# the pictures; the page's test is told where by NUMAREL_SCREENSHOTS.
 #     scripts/screenshots.sh [OUTDIR [PRESET...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,11 +19,12 @@ cd "$(dirname "$0")/.."
 out=$(realpath "${1:-docs}")
 shift || true
 presets=("${@:-dev}")
-export PYTEST_ADDOPTS="--screenshots=$out -k screenshots"
+export PYTEST_ADDOPTS="--screenshots=$out -k screenshots" NUMAREL_SCREENSHOTS=$out
 scripts/setup.sh build tests sessions
+[[ " ${presets[*]} " != *" web "* ]] || scripts/setup.sh web
 mkdir -p "$out"
 for preset in "${presets[@]}"; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
-    ctest --preset "$preset" -R '^realwindow_test_(openbox|wayland|gnome|wine)$'
+    ctest --preset "$preset" -R '^(realwindow_test_(openbox|wayland|gnome|wine)|web_npm|web_screenshots_chromium)$'
 done

@@ -15,7 +15,9 @@ host_presets=(dev asan fuzz package)
 debian_releases=(13)
 # Cross-built for Windows and tested under Wine, where scripts/windows.sh builds
 # the downloads (a root of the Debian release whose Qt it is written for): the
-# windows workflow.
+# windows workflow. The web page, where scripts/web.sh builds it (a root of the
+# Debian release whose Emscripten it is built with), tested in its Chromium and
+# Firefox: the web workflow.
 
 # Each part says when it starts, in seconds since the command started.
 part() { echo "== $1 (at ${SECONDS} s)"; }
@@ -78,6 +80,14 @@ for release in "${debian_releases[@]}"; do
         cmake --workflow --preset dev
         cmake --workflow --preset package'
 done
+
+part "the web page"
+scripts/web.sh '
+    . scripts/test-env.sh
+    scripts/setup.sh build web
+    cmake --workflow --preset web
+    scripts/reproducible.sh web
+    scripts/screenshots.sh "$(mktemp -d)" web'
 
 # The README's scripts, once each, after every build they use.
 part "the README's scripts"

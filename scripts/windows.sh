@@ -17,12 +17,6 @@ cd "$(dirname "$0")/.."
 # The Debian release whose Qt the Windows build is written for.
 windows_release=13
 
-command=${1:-'scripts/setup-windows.sh && cmake --workflow --preset windows'}
-. /etc/os-release
-if [ "${VERSION_ID:-}" = "$windows_release" ]; then
-    sh -euc "$command"
-else
-    echo "== in a Debian $windows_release root: $command"
-    scripts/in-debian.sh --bring 'build/windows/*.zip build/windows/*.msi build/windows/*.zip.sha256 build/windows/*.msi.sha256' \
-        "$windows_release" "$command"
-fi
+. scripts/functions.sh
+on_release "$windows_release" 'build/windows/*.zip build/windows/*.msi build/windows/*.zip.sha256 build/windows/*.msi.sha256' \
+    "${1:-scripts/setup-windows.sh && cmake --workflow --preset windows}"

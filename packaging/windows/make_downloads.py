@@ -22,7 +22,6 @@ time-stamping server (RFC 3161), if one is to vouch for the time of signing.
     make_downloads.py STAGE_DIR NAME VERSION VENDOR ICON OUTPUT_DIR RELEASE_DATE
 """
 
-import datetime
 import hashlib
 import os
 import shutil
@@ -31,10 +30,12 @@ import subprocess
 import sys
 import tempfile
 import uuid
-import zipfile
 from xml.sax.saxutils import escape
 
 import olefile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from make_zip import epoch_of, make_zip  # noqa: E402
 
 # Every version of Numarel is an upgrade of the one before: never change it.
 UPGRADE_CODE = uuid.UUID("3c0b8e4a-5d7f-4f4b-9b8e-2e5a0c6d7f11")
@@ -147,21 +148,6 @@ def sign(path):
     os.replace(signed, path)
 
 
-def make_zip(stage, name, output, epoch):
-    """The files in a folder named after the zip, in a fixed order."""
-    when = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc).timetuple()[:6]
-    with zipfile.ZipFile(output, "w") as z:
-        for folder, folders, names in os.walk(stage):
-            folders.sort()
-            for file in sorted(names):
-                path = os.path.join(folder, file)
-                entry = zipfile.ZipInfo(f"{name}/{os.path.relpath(path, stage)}", when)
-                entry.external_attr = (os.stat(path).st_mode & 0o777 | 0o100000) << 16
-                entry.compress_type = zipfile.ZIP_DEFLATED
-                with open(path, "rb") as f:
-                    z.writestr(entry, f.read())
-
-
 def make_msi(stage, version, vendor, icon, output, epoch):
     for folder, _, names in os.walk(stage):
         for name in names:
@@ -193,7 +179,7 @@ def make_msi(stage, version, vendor, icon, output, epoch):
 
 if __name__ == "__main__":
     stage, name, version, vendor, icon, out, date = sys.argv[1:]
-    epoch = int(datetime.datetime.fromisoformat(date).replace(tzinfo=datetime.timezone.utc).timestamp())
+    epoch = epoch_of(date)
     sign(os.path.join(stage, "numarel.exe"))
     make_zip(stage, name, os.path.join(out, f"{name}.zip"), epoch)
     make_msi(stage, version, vendor, icon, os.path.join(out, f"{name}.msi"), epoch)

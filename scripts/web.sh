@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+#
+# Makes the web page, from any Debian: the account check compiled to
+# WebAssembly with the Emscripten of one Debian release, the one below, whose
+# system libraries come built (on a machine of that release here, on any other
+# in a root of that release, scripts/in-debian.sh), tested in that release's
+# Chromium and Firefox ESR. The page is brought back to build/web, with its
+# zip and the zip's sum. Given a command, runs that instead, in the same place.
+#     scripts/web.sh [COMMAND]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The Debian release whose Emscripten builds the page.
+web_release=13
+
+. scripts/functions.sh
+on_release "$web_release" 'build/web/shots build/web/*.html build/web/*.css build/web/*.js build/web/*.webmanifest build/web/*.svg build/web/*.png build/web/*.zip build/web/*.zip.sha256' \
+    "${1:-scripts/setup.sh build web && cmake --workflow --preset web}"

@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
+// The window's behaviour, as the desktop program has it: Comprobar shows the
+// account check's answer in a modal box, Salir ends the program, and nothing
+// else happens (Enter in a field checks nothing, Escape ends nothing). The
+// check is the program's own C++, compiled to WebAssembly (check.js).
+
+"use strict";
+
+// The check's answer to the four texts (entity, office, control digits,
+// account), exactly as the desktop program gives it.
+const Comprobar = (() => {
+    const loaded = numarelCheck();
+    return async (...texts) => {
+        const check = await loaded;
+        // Texts cross as UTF-16 units into the module's memory, and back.
+        let at = check._numarelTexts(texts.reduce((units, text) => units + text.length, 0)) / 2;
+        for (const text of texts) {
+            for (let i = 0; i < text.length; ++i)
+                check.HEAPU16[at++] = text.charCodeAt(i);
+        }
+        const length = check._numarelComprobar(...texts.map((text) => text.length));
+        const start = check._numarelMessage() / 2;
+        return String.fromCharCode(...check.HEAPU16.subarray(start, start + length));
+    };
+})();
+
+(() => {
+    const fields = ["txtEnt", "txtOfi", "txtCtr", "txtCta"].map((id) => document.getElementById(id));
+    const comprobar = document.getElementById("Command1");
+    const salir = document.getElementById("Command2");
+    const box = document.getElementById("box");
+
+    // A field takes at most its maximum length in UTF-16 units, and never half
+    // a character: an edit that the limit would cut inside one (an emoji with
+    // one unit of room left) is refused whole, as on the desktop, where a
+    // browser would keep what comes before the cut. Where a character's halves
+    // come one at a time, a first half with no room after it is refused, and
+    // so is a second half with no first before it.
+    const isFirstHalf = (unit) => unit >= 0xd800 && unit < 0xdc00;
+    const isSecondHalf = (unit) => unit >= 0xdc00 && unit < 0xe000;
+    for (const field of fields) {
+        field.addEventListener("beforeinput", (event) => {
+            // Line breaks the browser takes out of what comes into a one-line field.
+            const incoming = (event.data ?? event.dataTransfer?.getData("text/plain") ?? "").replace(/[\r\n]/g, "");
+            const start = field.selectionStart;
+            const room = field.maxLength - field.value.length + (field.selectionEnd - start);
+            const kept = incoming.slice(0, Math.max(room, 0));
+            if (!kept)
+                return;
+            const last = kept.charCodeAt(kept.length - 1);
+            if ((isFirstHalf(last) && (kept.length < incoming.length || kept.length === room)) ||
+                (isSecondHalf(kept.charCodeAt(0)) && !isFirstHalf(field.value.charCodeAt(start - 1))))
+                event.preventDefault();
+        });
+    }
+
+    comprobar.addEventListener("click", async () => {
+        const message = await Comprobar(...fields.map((field) => field.value));
+        if (box.open)
+            return;
+        document.getElementById("boxText").textContent = message;
+        box.showModal();
+    });
+    document.getElementById("boxOk").addEventListener("click", () => box.close());
+    // However the box closes (Aceptar, Escape), the focus goes back to Comprobar.
+    box.addEventListener("close", () => comprobar.focus());
+
+    // The window closes where the browser lets a page close it (a window with
+    // this page alone in its history, an installed app's window). Where it does
+    // not, the page ends all the same: the window and what was typed are gone.
+    salir.addEventListener("click", () => {
+        document.getElementById("Form1").remove();
+        box.remove();
+        const ended = document.getElementById("ended");
+        ended.hidden = false;
+        ended.focus();
+        window.close();
+    });
+})();

@@ -1,0 +1,175 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
+// What a screen reader is given, read from Chromium's accessibility tree
+// through its DevTools Protocol, as the desktop program's tests read AT-SPI
+// and UI Automation; and axe-core's audit of the page in each state a user
+// meets it in: as it opens, with a message up, on a phone, in forced colours
+// (high contrast) and dark.
+
+import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { after, before, describe, it } from "node:test";
+
+import { CHECKS, LABELS, boxOpen, boxSays, fill, launch, open, waitFor } from "./support.mjs";
+
+const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+let browser;
+before(async () => {
+    browser = await launch();
+});
+after(() => browser?.close());
+
+// The nodes a screen reader is given (those Chromium does not ignore), each as
+// {role, name, description, focused, modal, level}.
+async function tree(page) {
+    const cdp = await page.createCDPSession();
+    const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+    await cdp.detach();
+    const property = (node, name) => node.properties?.find((p) => p.name === name)?.value.value;
+    return nodes
+        .filter((node) => !node.ignored)
+        .map((node) => ({
+            role: node.role?.value,
+            name: node.name?.value ?? "",
+            description: node.description?.value ?? "",
+            focused: property(node, "focused") === true,
+            focusable: property(node, "focusable") === true,
+            modal: property(node, "modal") === true,
+            level: property(node, "level"),
+            value: node.value?.value,
+        }));
+}
+
+const named = (nodes, role) => nodes.filter((node) => node.role === role).map((node) => node.name);
+const focusedNode = (nodes) => nodes.find((node) => node.focused && node.role !== "RootWebArea");
+
+// The violations axe-core finds in the page as it stands, by rule and element.
+async function violations(page) {
+    await page.evaluate(axeSource);
+    return page.evaluate(async () => {
+        const { violations: found } = await globalThis.axe.run(document, { resultTypes: ["violations"] });
+        return found.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+    });
+}
+
+async function emulate(page, features) {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setEmulatedMedia", { features });
+    return cdp;
+}
+
+describe("a screen reader", () => {
+    it("meets the window: its title, heading, fields named by their labels, buttons, focus in Entidad", async () => {
+        const page = await open(browser);
+        const nodes = await tree(page);
+        assert.deepEqual(named(nodes, "RootWebArea"), ["Cuenta bancaria"]);
+        assert.deepEqual(
+            nodes.filter((n) => n.role === "heading").map((n) => [n.name, n.level]),
+            [["Comprobar de cuenta bancaria", 1]]);
+        assert.deepEqual(named(nodes, "textbox"), LABELS);
+        assert.deepEqual(named(nodes, "button"), ["Comprobar", "Salir"]);
+        // The labels are read as text and take no focus.
+        for (const label of LABELS)
+            assert.ok(nodes.some((n) => n.role === "StaticText" && n.name === label && !n.focusable), label);
+        assert.deepEqual(focusedNode(nodes), { ...focusedNode(nodes), role: "textbox", name: "Entidad:" });
+        // What a field holds, as typed.
+        await fill(page, ["12a4", "", "", ""]);
+        const typed = (await tree(page)).find((n) => n.role === "textbox" && n.name === "Entidad:");
+        assert.equal(typed.value, "12a4");
+        await page.close();
+    });
+
+    it("hears the box as an alert dialog named Numarel with its message, then is back on Comprobar", async () => {
+        const page = await open(browser);
+        await fill(page, CHECKS.wrong[0]);
+        await page.click("#Command1");
+        await boxSays(page);
+        const up = await tree(page);
+        const box = up.find((n) => n.role === "alertdialog");
+        assert.deepEqual(box && [box.name, box.description, box.modal], ["Numarel", CHECKS.wrong[1], true]);
+        assert.deepEqual([focusedNode(up).role, focusedNode(up).name], ["button", "Aceptar"]);
+        // The window behind is hidden from it while the box is up.
+        assert.deepEqual(named(up, "textbox"), []);
+        assert.deepEqual(named(up, "button"), ["Aceptar"]);
+
+        await page.keyboard.press("Enter");
+        await waitFor(async () => !(await boxOpen(page)), "the box to close");
+        const back = await tree(page);
+        assert.deepEqual([focusedNode(back).role, focusedNode(back).name], ["button", "Comprobar"]);
+        assert.deepEqual(named(back, "textbox"), LABELS);
+        await page.close();
+    });
+});
+
+describe("axe-core finds nothing to mend", () => {
+    const states = {
+        "as the page opens": async () => {},
+        "with a message up": async (page) => {
+            await fill(page, CHECKS.malformed[0]);
+            await page.click("#Command1");
+            await boxSays(page);
+        },
+        "on a phone": (page) => page.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true }),
+        "in forced colours": (page) => emulate(page, [{ name: "forced-colors", value: "active" }]),
+        "in the dark": (page) => emulate(page, [{ name: "prefers-color-scheme", value: "dark" }]),
+        "in the dark, with a message up": async (page) => {
+            await emulate(page, [{ name: "prefers-color-scheme", value: "dark" }]);
+            await page.click("#Command1");
+            await boxSays(page);
+        },
+    };
+    for (const [state, reach] of Object.entries(states)) {
+        it(state, async () => {
+            const page = await open(browser);
+            await reach(page);
+            assert.deepEqual(await violations(page), []);
+            await page.close();
+        });
+    }
+});
+
+describe("colours", () => {
+    // The window's colours as drawn: its background and text, and a field's.
+    const colours = (page) => page.evaluate(() => {
+        const style = (id) => getComputedStyle(document.getElementById(id));
+        return [style("Form1").backgroundColor, style("Form1").color, style("txtEnt").backgroundColor];
+    });
+    const lightness = (colour) => colour.match(/\d+/g).slice(0, 3).reduce((sum, c) => sum + Number(c), 0) / 3;
+
+    it("are the system's light ones, or its dark ones where the user prefers dark", async () => {
+        const page = await open(browser);
+        const [lightWindow, lightText] = await colours(page);
+        await emulate(page, [{ name: "prefers-color-scheme", value: "dark" }]);
+        const [darkWindow, darkText, darkField] = await colours(page);
+        assert.ok(lightness(lightWindow) > 128 && lightness(lightText) < 128, `${lightWindow} ${lightText}`);
+        assert.ok(lightness(darkWindow) < 128 && lightness(darkText) > 128, `${darkWindow} ${darkText}`);
+        assert.ok(lightness(darkField) < 128, darkField);
+        await page.close();
+    });
+
+    it("give way to the system's in forced colours", async () => {
+        const page = await open(browser);
+        await emulate(page, [{ name: "forced-colors", value: "active" }]);
+        const forced = await page.evaluate(() => matchMedia("(forced-colors: active)").matches);
+        assert.equal(forced, true);
+        // Each colour is one of the system's: the page asks for none of its own.
+        const system = await page.evaluate(() => {
+            const probe = document.createElement("div");
+            document.body.append(probe);
+            const seen = new Set();
+            for (const name of ["Canvas", "CanvasText", "ButtonFace", "ButtonText", "Field", "FieldText",
+                                "GrayText", "Highlight", "HighlightText", "LinkText", "ButtonBorder"]) {
+                probe.style.color = name;
+                seen.add(getComputedStyle(probe).color);
+            }
+            probe.remove();
+            return [...seen];
+        });
+        for (const colour of await colours(page))
+            assert.ok(system.includes(colour), `${colour} is not a system colour (${system})`);
+        await page.close();
+    });
+});

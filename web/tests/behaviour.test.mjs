@@ -1,0 +1,166 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
+// The page behaves as the desktop window does, driven with real keys and
+// clicks: what Comprobar's box says and how it comes and goes, the fields'
+// limits, keys that must do nothing, and where the focus goes.
+
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+
+import {
+    BOX_TITLE, CHECKS, EMOJI, FIELDS, TITLE, boxOpen, boxSays, fill, focused, launch, open, paste, reopen, value,
+    values, waitFor,
+} from "./support.mjs";
+
+// One tab, in which each test opens the page anew.
+let browser, tab;
+before(async () => {
+    browser = await launch();
+    tab = await open(browser);
+});
+after(() => browser?.close());
+
+describe("the window as it opens", () => {
+    it("is titled as the desktop window, in Spanish, with the focus in Entidad", async () => {
+        const page = await reopen(tab);
+        assert.equal(await page.$eval("title", (title) => title.textContent), TITLE);
+        assert.equal(await page.$eval("html", (html) => html.lang), "es");
+        assert.equal(await focused(page), "txtEnt");
+        assert.deepEqual(await values(page), ["", "", "", ""]);
+    });
+
+    it("takes Tab through the fields, then Comprobar and Salir, never a label", async () => {
+        const page = await reopen(tab);
+        const order = [];
+        for (let i = 0; i < 5; ++i) {
+            await page.keyboard.press("Tab");
+            order.push(await focused(page));
+        }
+        assert.deepEqual(order, ["txtOfi", "txtCtr", "txtCta", "Command1", "Command2"]);
+    });
+});
+
+describe("Comprobar", () => {
+    for (const [name, [code, said]] of Object.entries(CHECKS)) {
+        it(`says what the check finds: ${name}`, async () => {
+            const page = await reopen(tab);
+            await fill(page, code);
+            await page.click("#Command1");
+            assert.deepEqual(await boxSays(page), { title: BOX_TITLE, text: said, buttons: ["Aceptar"] });
+            assert.equal(await focused(page), "boxOk");
+            await page.keyboard.press("Enter");
+            await waitFor(async () => !(await boxOpen(page)), "the box to close");
+            // The fields keep what was typed: a second check says the same.
+            assert.deepEqual(await values(page), code);
+            await page.click("#Command1");
+            assert.equal((await boxSays(page)).text, said);
+            });
+    }
+
+    // Each way a user closes a message box: the focus goes back to Comprobar,
+    // and every field is as it was.
+    const closings = {
+        "a click on Aceptar": (page) => page.click("#boxOk"),
+        Enter: (page) => page.keyboard.press("Enter"),
+        Space: (page) => page.keyboard.press(" "),
+        Escape: (page) => page.keyboard.press("Escape"),
+    };
+    for (const [way, close] of Object.entries(closings)) {
+        it(`leaves the window as it was once the box is closed with ${way}`, async () => {
+            const page = await reopen(tab);
+            await fill(page, CHECKS.wrong[0]);
+            await page.focus("#Command1");
+            await page.keyboard.press("Enter");
+            await boxSays(page);
+            await close(page);
+            await waitFor(async () => !(await boxOpen(page)), "the box to close");
+            assert.equal(await focused(page), "Command1");
+            assert.deepEqual(await values(page), CHECKS.wrong[0]);
+            });
+    }
+
+    it("shows a box that the window behind takes no input through", async () => {
+        const page = await reopen(tab);
+        await fill(page, CHECKS.right[0]);
+        await page.click("#Command1");
+        await boxSays(page);
+        // A click on a field, keys, Tab: the window behind takes none of them.
+        const field = await page.$("#txtEnt");
+        const { x, y, width, height } = await field.boundingBox();
+        await page.mouse.click(x + width / 2, y + height / 2);
+        await page.keyboard.type("9");
+        const behind = () => page.evaluate(() => document.getElementById("Form1").contains(document.activeElement));
+        assert.equal(await behind(), false);
+        for (let i = 0; i < 3; ++i) {
+            await page.keyboard.press("Tab");
+            assert.equal(await behind(), false);
+        }
+        assert.equal(await boxOpen(page), true);
+        assert.deepEqual(await values(page), CHECKS.right[0]);
+    });
+});
+
+describe("the fields", () => {
+    // Each row types or pastes into a field holding `already` and expects what
+    // it then holds: at most its maximum length, any character, never half
+    // of one (an edit the limit would cut inside a character is refused whole).
+    const edits = [
+        ["a fifth digit in Entidad", "txtEnt", "", "type", "12345", "1234"],
+        ["a fifth digit in Oficina", "txtOfi", "", "type", "567890", "5678"],
+        ["a third digit in Control", "txtCtr", "", "type", "019", "01"],
+        ["an eleventh digit in Cuenta", "txtCta", "", "type", "012345678901", "0123456789"],
+        ["letters and blanks", "txtEnt", "", "type", "a b.", "a b."],
+        ["an emoji where it fits", "txtCtr", "", "type", EMOJI, EMOJI],
+        ["an emoji with one unit left", "txtCtr", "1", "type", EMOJI, "1"],
+        ["an emoji with one unit left, then a key", "txtEnt", "12", "type", `3${EMOJI}4`, "1234"],
+        ["a long paste in Entidad", "txtEnt", "", "paste", "21000418450200051332", "2100"],
+        ["a long paste in Cuenta", "txtCta", "", "paste", "020005133299999", "0200051332"],
+        ["a paste into a part-filled field", "txtCtr", "4", "paste", "567", "45"],
+        ["a paste into a full field", "txtOfi", "0418", "paste", "99", "0418"],
+        ["a paste cut inside a character: refused whole", "txtEnt", "12", "paste", `3${EMOJI}`, "12"],
+        ["a paste cut between whole characters", "txtEnt", "1", "paste", `2${EMOJI}5`, `12${EMOJI}`],
+        ["an emoji pasted with one unit left", "txtCta", "012345678", "paste", EMOJI, "012345678"],
+        ["accented letters count as one", "txtCtr", "", "paste", "ñáé", "ñá"],
+        ["a tab is kept", "txtEnt", "", "paste", "12\t34", "12\t3"],
+    ];
+    for (const [name, id, already, how, incoming, holds] of edits) {
+        it(`keep at most their length and whole characters: ${name}`, async () => {
+            const page = await reopen(tab);
+            await page.focus(`#${id}`);
+            await page.keyboard.type(already);
+            if (how === "type")
+                await page.keyboard.type(incoming);
+            else
+                await paste(page, incoming);
+            await waitFor(async () => (await value(page, id)) === holds, `"${holds}" in ${id}`, 3000).catch(
+                async () => assert.equal(await value(page, id), holds));
+            assert.equal(await value(page, id), holds);
+            });
+    }
+
+    it("bring up a numeric keypad and still take any character", async () => {
+        const page = await reopen(tab);
+        const modes = await page.$$eval("input", (inputs) => inputs.map((input) => [input.type, input.inputMode]));
+        assert.deepEqual(modes, FIELDS.map(() => ["text", "numeric"]));
+        await page.keyboard.type("x9!");
+        assert.equal(await value(page, "txtEnt"), "x9!");
+    });
+});
+
+describe("keys that do nothing", () => {
+    for (const id of [...FIELDS, "Command1", "Command2"]) {
+        for (const key of id.startsWith("txt") ? ["Enter", "Escape"] : ["Escape"]) {
+            it(`${key} in ${id} checks nothing and ends nothing`, async () => {
+                const page = await reopen(tab);
+                await fill(page, CHECKS.right[0]);
+                await page.focus(`#${id}`);
+                await page.keyboard.press(key);
+                assert.equal(await boxOpen(page), false);
+                assert.equal(await focused(page), id);
+                assert.deepEqual(await values(page), CHECKS.right[0]);
+                assert.equal(await page.$eval("#ended", (ended) => ended.hidden), true);
+                    });
+        }
+    }
+});

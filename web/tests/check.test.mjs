@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
+// The page's check, the WebAssembly one, answers as the native check does:
+// on the codes the check's own tests use and on many drawn at random, odd
+// units and halves of characters among them (web/tests/answers.cpp prints
+// them with the native answers).
+
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { after, before, it } from "node:test";
+
+import { launch, open } from "./support.mjs";
+
+const codes = JSON.parse(
+    execFileSync(process.env.NUMAREL_ANSWERS, ["20000"], { encoding: "utf8", maxBuffer: 1 << 26 }));
+
+let browser;
+before(async () => {
+    browser = await launch();
+});
+after(() => browser?.close());
+
+it("answers every code as the native check does", async () => {
+    const page = await open(browser);
+    const answers = await page.evaluate(async (all) => {
+        const out = [];
+        for (const code of all)
+            out.push(await Comprobar(...code.slice(0, 4)));
+        return out;
+    }, codes);
+    assert.equal(answers.length, codes.length);
+    const differ = codes.filter((code, i) => answers[i] !== code[4]);
+    assert.deepEqual(differ.slice(0, 5).map((code) => [...code, answers[codes.indexOf(code)]]), []);
+    // Every message is among them.
+    assert.equal(new Set(answers.map((answer) => answer.slice(0, 27))).size, 6);
+    await page.close();
+});

@@ -1,0 +1,108 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
+// The page asks for nothing but its own files, opened from its file or from a
+// server, and keeps nothing: no cookie, no storage of any kind. Served, it is
+// an app that a browser can install (Chromium says so), with a manifest in
+// Spanish and the program's icon.
+
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { pathToFileURL } from "node:url";
+
+import { CHECKS, CHROMIUM, PAGE, boxSays, fill, launch, serve } from "./support.mjs";
+
+const OWN = ["index.html", "numarel.css", "numarel.js", "check.js", "numarel.svg", "numarel-256.png",
+             "manifest.webmanifest"];
+// Those every visit asks for.
+const NEEDED = ["index.html", "numarel.css", "numarel.js", "check.js"];
+
+let browser;
+before(async () => {
+    browser = await launch();
+});
+after(() => browser?.close());
+
+// Opens url in a new tab, checks a code there, and returns the tab and every
+// URL that it asked for meanwhile.
+async function visit(url) {
+    const page = await browser.newPage();
+    const asked = [];
+    page.on("request", (request) => asked.push(request.url()));
+    await page.goto(url, { waitUntil: "load" });
+    await fill(page, CHECKS.right[0]);
+    await page.click("#Command1");
+    assert.equal((await boxSays(page)).text, CHECKS.right[1]);
+    await page.keyboard.press("Escape");
+    return { page, asked };
+}
+
+const name = (url) => new URL(url).pathname.split("/").pop();
+
+describe("the page asks for its own files alone", () => {
+    it("opened from its file", async () => {
+        const folder = pathToFileURL(PAGE).href.replace(/index\.html$/, "");
+        const { page, asked } = await visit(pathToFileURL(PAGE).href);
+        for (const url of asked)
+            assert.ok(url.startsWith(folder) && OWN.includes(name(url)), url);
+        await page.close();
+    });
+
+    it("served over HTTP", async () => {
+        const server = await serve();
+        try {
+            const { page, asked } = await visit(server.url);
+            const origin = new URL(server.url).origin;
+            for (const url of asked)
+                assert.ok(url.startsWith(`${origin}/`) && OWN.includes(name(url)), url);
+            for (const path of server.asked)
+                assert.ok(OWN.includes(name(`${origin}${path}`)), path);
+            for (const file of NEEDED)
+                assert.ok(server.asked.includes(`/${file}`), `${file} was not asked for`);
+            await page.close();
+        } finally {
+            await server.close();
+        }
+    });
+});
+
+it("keeps nothing: no cookie, no storage", async () => {
+    const server = await serve();
+    try {
+        const { page } = await visit(server.url);
+        const kept = await page.evaluate(async () => ({
+            cookies: document.cookie,
+            local: localStorage.length,
+            session: sessionStorage.length,
+            databases: (await indexedDB.databases()).length,
+            caches: (await caches.keys()).length,
+            workers: (await navigator.serviceWorker.getRegistrations()).length,
+        }));
+        assert.deepEqual(kept, { cookies: "", local: 0, session: 0, databases: 0, caches: 0, workers: 0 });
+        // Nor does the browser fill a field from what was typed before.
+        assert.deepEqual(await page.$$eval("input", (inputs) => inputs.map((input) => input.autocomplete)),
+                         ["off", "off", "off", "off"]);
+        await page.close();
+    } finally {
+        await server.close();
+    }
+});
+
+it("can be installed, as an app named Numarel, in Spanish, with its icon", { skip: !CHROMIUM && "Chromium alone says" }, async () => {
+    const server = await serve();
+    try {
+        const page = await browser.newPage();
+        await page.goto(server.url, { waitUntil: "load" });
+        const cdp = await page.createCDPSession();
+        const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+        assert.deepEqual(installabilityErrors, []);
+        const { data } = await cdp.send("Page.getAppManifest");
+        const manifest = JSON.parse(data);
+        assert.deepEqual([manifest.name, manifest.lang, manifest.display], ["Numarel", "es", "standalone"]);
+        assert.ok(manifest.icons.some((icon) => icon.src === "numarel.svg"));
+        await cdp.detach();
+        await page.close();
+    } finally {
+        await server.close();
+    }
+});

@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
+// What the page's tests share: the browser each test file runs in (Debian's
+// Chromium or Firefox ESR, as NUMAREL_BROWSER names it), driven over WebDriver
+// BiDi by puppeteer-core; the page, opened from its file as a user opens it;
+// what the desktop program's tests know of the window; and waits that end as
+// soon as what they wait for holds.
+
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { basename, dirname, join } from "node:path";
+import { pathToFileURL } from "node:url";
+
+import puppeteer from "puppeteer-core";
+
+export const BROWSER = process.env.NUMAREL_BROWSER ?? "chromium";
+export const PAGE = process.env.NUMAREL_PAGE;
+export const CHROMIUM = BROWSER === "chromium";
+
+export const TITLE = " Cuenta bancaria";
+export const BOX_TITLE = "Numarel";
+export const FIELDS = ["txtEnt", "txtOfi", "txtCtr", "txtCta"];
+export const LABELS = ["Entidad:", "Oficina:", "Control:", "Cuenta:"];
+
+// Sample codes, as typed into the four fields, and what the box then says:
+// the desktop program's, and one for each message.
+export const CHECKS = {
+    right: [["1234", "5678", "01", "0123456789"], "Cuenta bancaria correcta"],
+    wrong: [["1234", "5678", "10", "0123456789"], "Cuenta bancaria incorrecta: 01"],
+    malformed: [["1234", "56b8", "01", "0123456789"], "El código de la oficina debe tener 4 dígitos"],
+    empty: [["", "", "", ""], "El código de la entidad debe tener 4 dígitos"],
+    "control of one digit": [["1234", "5678", "1", "0123456789"], "El código de la control debe tener 2 dígitos"],
+    "account too short": [["1234", "5678", "01", "012345678"], "El número de la cuenta debe tener 10 dígitos"],
+    // Every length is checked before any digit.
+    "letter in entity, office short": [["12a4", "123", "01", "0123456789"], "El código de la oficina debe tener 4 dígitos"],
+    "letter in entity": [["12a4", "5678", "01", "0123456789"], "El código de la entidad debe tener 4 dígitos"],
+    "blank ending the account": [["1234", "5678", "01", "012345678 "], "El número de la cuenta debe tener 10 dígitos"],
+};
+
+export const EMOJI = "\u{1F600}";
+
+// Waits until condition() gives a true value, and returns it; fails once the
+// deadline has passed.
+export async function waitFor(condition, what, timeout = 10_000) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+        const value = await condition();
+        if (value)
+            return value;
+        if (Date.now() > deadline)
+            throw new Error(`gave up waiting for ${what}`);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
+// The browser, new for a test file, with a profile of its own that it leaves
+// behind; extra preferences for Firefox (a larger default font, say).
+export async function launch({ firefoxPrefs = {} } = {}) {
+    return puppeteer.launch({
+        browser: CHROMIUM ? "chrome" : "firefox",
+        executablePath: CHROMIUM ? process.env.NUMAREL_CHROMIUM : process.env.NUMAREL_FIREFOX,
+        protocol: "webDriverBiDi",
+        headless: true,
+        // No sandbox: the tests run in containers that cannot give Chromium
+        // its namespaces. Nothing of the browser's own reaches the network.
+        args: CHROMIUM
+            ? ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+               "--disable-component-update", "--disable-sync", "--disable-default-apps"]
+            : [],
+        extraPrefsFirefox: firefoxPrefs,
+        defaultViewport: { width: 800, height: 600 },
+    });
+}
+
+// The page, opened from its file in a new tab, once its script has run.
+export async function open(browser, url = pathToFileURL(PAGE).href) {
+    return reopen(await browser.newPage(), url);
+}
+
+// The page opened anew in a tab that has held it: as new as in a new tab, sooner.
+export async function reopen(tab, url = pathToFileURL(PAGE).href) {
+    await tab.goto(url, { waitUntil: "load" });
+    return tab;
+}
+
+// The page served over HTTP on this machine, with every path asked for kept.
+export async function serve() {
+    const folder = dirname(PAGE);
+    const asked = [];
+    const types = {
+        html: "text/html", css: "text/css", js: "text/javascript", svg: "image/svg+xml",
+        png: "image/png", webmanifest: "application/manifest+json",
+    };
+    const server = createServer(async (request, response) => {
+        asked.push(request.url);
+        const name = basename(new URL(request.url, "http://localhost").pathname) || "index.html";
+        try {
+            const body = await readFile(join(folder, name));
+            response.writeHead(200, { "Content-Type": types[name.split(".").pop()] ?? "application/octet-stream" });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    return {
+        url: `http://127.0.0.1:${server.address().port}/index.html`,
+        asked,
+        close: () => new Promise((resolve) => server.close(resolve)),
+    };
+}
+
+export const value = (page, id) => page.$eval(`#${id}`, (field) => field.value);
+export const values = (page) => page.evaluate((ids) => ids.map((id) => document.getElementById(id).value), FIELDS);
+export const focused = (page) => page.evaluate(() => document.activeElement?.id ?? null);
+export const boxOpen = (page) => page.evaluate(() => document.getElementById("box")?.open ?? false);
+
+// Types each part into its field, as keys.
+export async function fill(page, parts) {
+    for (const [i, part] of parts.entries()) {
+        await page.focus(`#${FIELDS[i]}`);
+        if (part)
+            await page.keyboard.type(part);
+    }
+}
+
+// What the box that is up shows: its title, its message and its buttons.
+export async function boxSays(page) {
+    await waitFor(() => boxOpen(page), "the box to open");
+    return page.evaluate(() => {
+        const box = document.getElementById("box");
+        return {
+            title: document.getElementById("boxTitle").textContent,
+            text: document.getElementById("boxText").textContent,
+            buttons: [...box.querySelectorAll("button")].map((button) => button.textContent),
+        };
+    });
+}
+
+// Pastes text into the field with the focus, as Ctrl+V does: from the
+// clipboard, where it is copied from a field of the test's own.
+export async function paste(page, text) {
+    const target = await focused(page);
+    await page.evaluate((copied) => {
+        const source = document.createElement("textarea");
+        source.id = "clipboardSource";
+        source.value = copied;
+        document.body.append(source);
+        source.select();
+    }, text);
+    await page.keyboard.down("Control");
+    await page.keyboard.press("c");
+    await page.keyboard.up("Control");
+    await page.evaluate(() => document.getElementById("clipboardSource").remove());
+    await page.focus(`#${target}`);
+    await page.keyboard.down("Control");
+    await page.keyboard.press("v");
+    await page.keyboard.up("Control");
+}
