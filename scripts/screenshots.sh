@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-out=$(realpath "${1:-docs}")
+out=$(realpath -m "${1:-docs}")
 shift || true
 presets=("${@:-dev}")
 export PYTEST_ADDOPTS="--screenshots=$out -k screenshots" NUMAREL_SCREENSHOTS=$out
