@@ -11,9 +11,19 @@
 // The check's answer to the four texts (entity, office, control digits,
 // account), exactly as the desktop program gives it.
 const Comprobar = (() => {
-    const loaded = numarelCheck();
+    // The check loads once the window is drawn, which it would otherwise delay,
+    // or when first asked, if sooner.
+    let loaded;
+    const load = () => (loaded ??= new Promise((resolve, reject) => {
+        const script = document.createElement("script");
+        script.src = "check.js";
+        script.onload = () => resolve(numarelCheck());
+        script.onerror = () => reject(new Error("check.js did not load"));
+        document.head.append(script);
+    }));
+    requestAnimationFrame(() => setTimeout(load));
     return async (...texts) => {
-        const check = await loaded;
+        const check = await load();
         // Texts cross as UTF-16 units into the module's memory, and back.
         let at = check._numarelTexts(texts.reduce((units, text) => units + text.length, 0)) / 2;
         for (const text of texts) {

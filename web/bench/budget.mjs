@@ -4,10 +4,12 @@
 // The page's budget, measured: its size (what a visit loads, and the whole
 // folder) and how soon it can be used after navigation, in headless Chromium:
 // the window drawn (the first contentful paint) with the focus in Entidad, and
-// the check ready to answer, over visits each in a context of its own.
+// the check ready to answer; over visits each in a new tab of the running
+// browser (as a file opened with the browser already open), and each in a
+// context of its own (with a renderer process of its own to start first).
 //     node budget.mjs [VISITS]
 
-import { readdir, stat } from "node:fs/promises";
+import { stat } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -23,9 +25,6 @@ const page = ["index.html", "numarel.css", "numarel.js", "check.js", "manifest.w
               "numarel-256.png"];
 console.log(`page: ${await bytes(LOADED)} bytes a visit loads (${LOADED.join(", ")}); ` +
             `${await bytes(page)} bytes in all with the manifest and its icons`);
-const other = (await readdir(folder)).filter((name) => name.includes(".") && !page.includes(name));
-if (other.length)
-    console.log(`(beside it in the build folder: ${other.join(", ")})`);
 
 // Noted by the page's first script from its very start: when the focus is in
 // Entidad, and the first contentful paint.
@@ -42,28 +41,30 @@ const watch = () => {
 };
 
 const browser = await launch();
-const seen = { usable: [], ready: [] };
-for (let i = 0; i < visits; ++i) {
-    const context = await browser.createBrowserContext();
-    const tab = await context.newPage();
-    await tab.evaluateOnNewDocument(watch);
-    await tab.goto(pathToFileURL(PAGE).href, { waitUntil: "load" });
-    const measured = await tab.evaluate(async () => {
-        for (let tries = 0; tries < 500 && (numarelBudget.paint === undefined || numarelBudget.focus === undefined); ++tries)
-            await new Promise((resolve) => setTimeout(resolve, 2));
-        await Comprobar("", "", "", "");
-        return { ...numarelBudget, ready: performance.now(), focused: document.activeElement.id };
-    });
-    if (measured.focused !== "txtEnt")
-        throw new Error(`the focus is in ${measured.focused}`);
-    // From navigation (time 0) to the later of the two.
-    seen.usable.push(Math.max(measured.paint, measured.focus));
-    seen.ready.push(measured.ready);
-    await context.close();
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+for (const own of [false, true]) {
+    const seen = { usable: [], ready: [] };
+    for (let i = 0; i < visits; ++i) {
+        const context = own ? await browser.createBrowserContext() : browser.defaultBrowserContext();
+        const tab = await context.newPage();
+        await tab.evaluateOnNewDocument(watch);
+        await tab.goto(pathToFileURL(PAGE).href, { waitUntil: "load" });
+        const measured = await tab.evaluate(async () => {
+            while (numarelBudget.paint === undefined || numarelBudget.focus === undefined)
+                await new Promise((resolve) => setTimeout(resolve, 2));
+            await Comprobar("", "", "", "");
+            return { ...numarelBudget, ready: performance.now(), focused: document.activeElement.id };
+        });
+        if (measured.focused !== "txtEnt")
+            throw new Error(`the focus is in ${measured.focused}`);
+        // From navigation (time 0) to the later of the two.
+        seen.usable.push(Math.max(measured.paint, measured.focus));
+        seen.ready.push(measured.ready);
+        await (own ? context.close() : tab.close());
+    }
+    console.log(own ? "each visit in a context of its own:" : "each visit in a new tab:");
+    for (const [what, values] of Object.entries(seen))
+        console.log(`  ${what}: median ${median(values).toFixed(1)} ms, worst ${Math.max(...values).toFixed(1)} ms ` +
+                    `after navigation, ${values.length} visits`);
 }
 await browser.close();
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-for (const [what, values] of Object.entries(seen))
-    console.log(`${what}: median ${median(values).toFixed(1)} ms, worst ${Math.max(...values).toFixed(1)} ms ` +
-                `after navigation, ${values.length} visits`);
