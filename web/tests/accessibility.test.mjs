@@ -10,17 +10,14 @@
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { after, before, describe, it } from "node:test";
+import { after, describe, it } from "node:test";
 
 import { CHECKS, LABELS, boxOpen, boxSays, fill, launch, open, waitFor } from "./support.mjs";
 
 const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
-let browser;
-before(async () => {
-    browser = await launch();
-});
-after(() => browser?.close());
+const browser = await launch();
+after(() => browser.close());
 
 // The nodes a screen reader is given (those Chromium does not ignore), each as
 // {role, name, description, focused, modal, level}.

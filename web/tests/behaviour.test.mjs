@@ -6,20 +6,17 @@
 // limits, keys that must do nothing, and where the focus goes.
 
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { after, describe, it } from "node:test";
 
 import {
     BOX_TITLE, CHECKS, EMOJI, FIELDS, TITLE, boxOpen, boxSays, fill, focused, launch, open, paste, reopen, value,
     values, waitFor,
 } from "./support.mjs";
 
+const browser = await launch();
+after(() => browser.close());
 // One tab, in which each test opens the page anew.
-let browser, tab;
-before(async () => {
-    browser = await launch();
-    tab = await open(browser);
-});
-after(() => browser?.close());
+const tab = await open(browser);
 
 describe("the window as it opens", () => {
     it("is titled as the desktop window, in Spanish, with the focus in Entidad", async () => {

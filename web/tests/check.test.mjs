@@ -8,18 +8,15 @@
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { after, before, it } from "node:test";
+import { after, it } from "node:test";
 
 import { launch, open } from "./support.mjs";
 
 const codes = JSON.parse(
     execFileSync(process.env.NUMAREL_ANSWERS, ["20000"], { encoding: "utf8", maxBuffer: 1 << 26 }));
 
-let browser;
-before(async () => {
-    browser = await launch();
-});
-after(() => browser?.close());
+const browser = await launch();
+after(() => browser.close());
 
 it("answers every code as the native check does", async () => {
     const page = await open(browser);

@@ -7,7 +7,7 @@
 // Spanish and the program's icon.
 
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { after, describe, it } from "node:test";
 import { pathToFileURL } from "node:url";
 
 import { CHECKS, CHROMIUM, PAGE, boxSays, fill, launch, serve } from "./support.mjs";
@@ -17,11 +17,8 @@ const OWN = ["index.html", "numarel.css", "numarel.js", "check.js", "numarel.svg
 // Those every visit asks for.
 const NEEDED = ["index.html", "numarel.css", "numarel.js", "check.js"];
 
-let browser;
-before(async () => {
-    browser = await launch();
-});
-after(() => browser?.close());
+const browser = await launch();
+after(() => browser.close());
 
 // Opens url in a new tab, checks a code there, and returns the tab and every
 // URL that it asked for meanwhile.

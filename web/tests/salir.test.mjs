@@ -7,17 +7,14 @@
 // the same: the window goes, with everything typed in it.
 
 import assert from "node:assert/strict";
-import { after, before, it } from "node:test";
+import { after, it } from "node:test";
 import { pathToFileURL } from "node:url";
 
 import { CHECKS, PAGE, fill, focused, launch, open, waitFor } from "./support.mjs";
 
 
-let browser;
-before(async () => {
-    browser = await launch();
-});
-after(() => browser?.close());
+const browser = await launch();
+after(() => browser.close());
 
 // The page in a window of its own, opened as a link opens one (from the page,
 // in a first tab).

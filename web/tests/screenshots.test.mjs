@@ -6,17 +6,13 @@
 // window with an account code typed in, and the box that Comprobar opens.
 
 import { join } from "node:path";
-import { after, before, it } from "node:test";
+import { after, it } from "node:test";
 
 import { boxSays, fill, launch, open } from "./support.mjs";
 
 const folder = process.env.NUMAREL_SCREENSHOTS;
 
-let browser;
-before(async () => {
-    if (folder)
-        browser = await launch();
-});
+const browser = folder && (await launch());
 after(() => browser?.close());
 
 it("takes the README's pictures", { skip: !folder && "no folder for the README's pictures given" }, async () => {
