@@ -53,7 +53,11 @@ class Program:
     def __init__(self, *command, **environment):
         # What it prints on stderr, kept and passed on.
         self._stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(list(command), env={**os.environ, **environment}, stderr=self._stderr)
+        # What the build has it preload (the sanitizers' builds), for it alone.
+        preload = {"LD_PRELOAD": os.environ["NUMAREL_PRELOAD"]} if "NUMAREL_PRELOAD" in os.environ else {}
+        self.process = subprocess.Popen(
+            list(command), env={**os.environ, **preload, **environment}, stderr=self._stderr
+        )
 
     @property
     def pid(self):
