@@ -19,11 +19,21 @@ packages=$(awk -v purposes=" $* " '
     }' "$list")
 mapfile -t wanted < <(sort -u <<<"$packages")
 
-missing=()
-for pkg in "${wanted[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-    [ "$status" = installed ] || missing+=("$pkg")
-done
+find_missing() {
+    missing=()
+    for pkg in "${wanted[@]}"; do
+        status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+        [ "$status" = installed ] || missing+=("$pkg")
+    done
+}
+find_missing
+[ ${#missing[@]} -eq 0 ] && exit 0
+# Set-ups at once on one system take turns (the test command runs some side by
+# side, from copies of the checkout in the same Debian root): apt fails at once
+# where another holds its locks. dpkg's folder is what they all share.
+exec 9</var/lib/dpkg
+flock 9
+find_missing
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
