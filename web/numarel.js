@@ -74,7 +74,9 @@ const Comprobar = (() => {
         box.showModal();
     });
     document.getElementById("boxOk").addEventListener("click", () => box.close());
-    // However the box closes (Aceptar, Escape), the focus goes back to Comprobar.
+    // However the box closes (Aceptar, Escape), the focus goes back to Comprobar:
+    // a browser gives it back to where it was, which a click may have left in
+    // a field (Safari's buttons take no focus on a click).
     box.addEventListener("close", () => comprobar.focus());
 
     // The window closes where the browser lets a page close it (a window with

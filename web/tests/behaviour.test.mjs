@@ -9,8 +9,8 @@ import assert from "node:assert/strict";
 import { after, describe, it } from "node:test";
 
 import {
-    BOX_TITLE, CHECKS, EMOJI, FIELDS, TITLE, boxOpen, boxSays, fill, focused, launch, open, paste, reopen, value,
-    values, waitFor,
+    BOX_TITLE, CHECKS, EMOJI, FIELDS, TITLE, boxOpen, boxSays, countBoxes, fill, focused, launch, open, paste, reopen,
+    value, values, waitFor,
 } from "./support.mjs";
 
 const browser = await launch();
@@ -52,7 +52,7 @@ describe("Comprobar", () => {
             assert.deepEqual(await values(page), code);
             await page.click("#Command1");
             assert.equal((await boxSays(page)).text, said);
-            });
+        });
     }
 
     // Each way a user closes a message box: the focus goes back to Comprobar,
@@ -74,8 +74,24 @@ describe("Comprobar", () => {
             await waitFor(async () => !(await boxOpen(page)), "the box to close");
             assert.equal(await focused(page), "Command1");
             assert.deepEqual(await values(page), CHECKS.wrong[0]);
-            });
+        });
     }
+
+    // Where a click leaves the focus where it was (Safari's buttons, and
+    // Firefox's on macOS, take none), a browser gives it back to the field the
+    // box came from: it goes to Comprobar all the same, as on the desktop.
+    it("gives the focus back to Comprobar where pressing it did not take it there", async () => {
+        const page = await reopen(tab);
+        await fill(page, CHECKS.wrong[0]);
+        await page.$eval("#Command1", (comprobar) => comprobar.click());
+        await boxSays(page);
+        await page.keyboard.press("Escape");
+        // The box says it closed a moment after it did.
+        await waitFor(async () => (await focused(page)) === "Command1", "the focus on Comprobar", 3000).catch(
+            async () => assert.equal(await focused(page), "Command1"));
+        assert.equal(await boxOpen(page), false);
+        assert.deepEqual(await values(page), CHECKS.wrong[0]);
+    });
 
     it("shows a box that the window behind takes no input through", async () => {
         const page = await reopen(tab);
@@ -133,7 +149,7 @@ describe("the fields", () => {
             await waitFor(async () => (await value(page, id)) === holds, `"${holds}" in ${id}`, 3000).catch(
                 async () => assert.equal(await value(page, id), holds));
             assert.equal(await value(page, id), holds);
-            });
+        });
     }
 
     it("bring up a numeric keypad and still take any character", async () => {
@@ -152,12 +168,14 @@ describe("keys that do nothing", () => {
                 const page = await reopen(tab);
                 await fill(page, CHECKS.right[0]);
                 await page.focus(`#${id}`);
+                const boxes = await countBoxes(page);
                 await page.keyboard.press(key);
+                assert.equal(await boxes(), 0);
                 assert.equal(await boxOpen(page), false);
                 assert.equal(await focused(page), id);
                 assert.deepEqual(await values(page), CHECKS.right[0]);
                 assert.equal(await page.$eval("#ended", (ended) => ended.hidden), true);
-                    });
+            });
         }
     }
 });

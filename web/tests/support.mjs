@@ -125,6 +125,26 @@ export async function fill(page, parts) {
     }
 }
 
+// Once every check asked for so far has answered, and shown its box: the
+// check loads when the window is drawn, and a box may come a moment after the
+// key or click that asked for it.
+const settled = (page) => page.evaluate(() => Comprobar("", "", "", ""));
+
+// Counts the boxes that open from now on, however soon they close again (the
+// key that opened one may close it too): call what it returns for the count,
+// once every check asked for has answered.
+export async function countBoxes(page) {
+    await page.evaluate(() => {
+        const box = document.getElementById("box");
+        globalThis.boxesOpened = 0;
+        new MutationObserver(() => box.open && ++globalThis.boxesOpened).observe(box, { attributeFilter: ["open"] });
+    });
+    return async () => {
+        await settled(page);
+        return page.evaluate(() => globalThis.boxesOpened);
+    };
+}
+
 // What the box that is up shows: its title, its message and its buttons.
 export async function boxSays(page) {
     await waitFor(() => boxOpen(page), "the box to open");
