@@ -54,9 +54,20 @@ function(numarel_delay_load target)
             VERBATIM)
         list(APPEND made ${folder}/lib${library}.a)
     endforeach()
+    # What an earlier configuration made for a DLL no longer named would still
+    # be found there first, and read by the tests.
+    file(GLOB there ${folder}/*)
+    foreach(file IN LISTS there)
+        cmake_path(GET file STEM LAST_ONLY name)
+        string(REGEX REPLACE "^lib" "" name "${name}")
+        if(NOT name IN_LIST ARGN)
+            file(REMOVE ${file})
+        endif()
+    endforeach()
     add_custom_target(${target}_delay_load DEPENDS ${made})
     add_dependencies(${target} ${target}_delay_load)
     target_link_directories(${target} BEFORE PRIVATE ${folder})
-    # The link starts again when one of them changes.
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${made})
+    # The link starts again when one of them changes, or the list of them does.
+    file(CONFIGURE OUTPUT ${folder}.list CONTENT "${ARGN}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${made} ${folder}.list)
 endfunction()

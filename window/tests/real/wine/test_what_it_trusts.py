@@ -181,8 +181,11 @@ def test_no_dll_beside_it_is_loaded(request, program_folder, planter, screen):
     )
     try:
         screen.pid = started.pid
-        check_works(screen)
-        assert planter.made() == []
+        try:
+            check_works(screen)
+        finally:
+            # Where the window never comes, what was loaded says why.
+            assert planter.made() == []
     finally:
         started.stop()
 
