@@ -20,15 +20,15 @@ def stand_in(folder, name, body):
 
 
 def test_two_set_ups_at_once_take_turns(tmp_path):
-    bin, state = tmp_path / "bin", tmp_path / "state"
-    bin.mkdir()
+    tools, state = tmp_path / "tools", tmp_path / "state"
+    tools.mkdir()
     state.mkdir()
-    stand_in(bin, "sudo", 'exec "$@"\n')
+    stand_in(tools, "sudo", 'exec "$@"\n')
     # Every package is missing until an install has run.
-    stand_in(bin, "dpkg-query", f"[ -e {state}/installed ] && echo installed || echo not-installed\n")
+    stand_in(tools, "dpkg-query", f"[ -e {state}/installed ] && echo installed || echo not-installed\n")
     # As apt: one at a time, or it fails at once.
     stand_in(
-        bin,
+        tools,
         "apt-get",
         f"""\
         mkdir {state}/lock 2>/dev/null || {{ echo "E: Could not get lock" >&2; exit 100; }}
@@ -38,15 +38,15 @@ def test_two_set_ups_at_once_take_turns(tmp_path):
         rmdir {state}/lock
         """,
     )
-    environment = {**os.environ, "PATH": f"{bin}:{os.environ['PATH']}"}
+    environment = {**os.environ, "PATH": f"{tools}:{os.environ['PATH']}"}
     runs = [
         subprocess.Popen(
             ["bash", SETUP, "roots"], env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE
         )
         for _ in range(2)
     ]
-    outcomes = [run.communicate(timeout=DEADLINE) + (run.returncode,) for run in runs]
-    for out, err, status in outcomes:
-        assert status == 0, err.decode()
+    for run in runs:
+        _, err = run.communicate(timeout=DEADLINE)
+        assert run.returncode == 0, err.decode()
     # The second found nothing left to install once its turn came.
     assert (state / "log").read_text().split() == ["update", "install"]
