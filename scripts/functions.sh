@@ -1,22 +1,9 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# What the test command and the scripts it runs do at the points where a slip
-# would hang a run or let the wrong thing through: sourced, each function is
-# small enough to be tested alone (scripts/tests/).
-
-# Waits until a background process (PID) leaves the file MARK, or, where it
-# ends without it, prints its LOG and ends the calling script with a failure
-# at once: it is never waited on twice, and the log is printed once.
-#     wait_for_mark MARK PID LOG
-wait_for_mark() {
-    local mark=$1 pid=$2 log=$3
-    while [ ! -e "$mark" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
-    [ -e "$mark" ] && return 0
-    wait "$pid" 2>/dev/null || true
-    cat "$log" >&2
-    exit 1
-}
+# What the scripts do at the points where a slip would let the wrong thing
+# through: sourced, each function is small enough to be tested alone
+# (scripts/tests/).
 
 # Whether the Qt of the Debian version given (such as 6.8.2+dfsg-9) is OLDEST
 # or later, as Debian orders versions; where it is not, says so in one line.

@@ -11,7 +11,8 @@
 # naming what went into it (the Qt source version, the compiler, the options and
 # patches in scripts/windows-qt), and build/windows-qt in this checkout links to
 # it, where the windows preset finds the Qt's own toolchain file: a second run
-# costs nothing. Then:
+# costs nothing, and one after a build stopped part way builds only what was
+# left (windows-qt-KEY.work). Then:
 #     cmake --workflow --preset windows
 # scripts/windows.sh does both, on any Debian.
 set -euo pipefail
@@ -35,42 +36,51 @@ key=$( {
 } | sha256sum | cut -c1-16)
 prefix=$cache/windows-qt-$key
 
+# Built in a work folder beside it, kept until the build is complete: one
+# that stops part way is taken up where it stopped by the next run.
+work=$prefix.work
 if [ ! -e "$prefix/.complete" ]; then
-    work=$(mktemp -d "${TMPDIR:-/tmp}/numarel-windows-qt.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-    rm -rf "$prefix"
-
+    mkdir -p "$work"
     # Debian's source of the very Qt whose tools (moc, rcc, uic) the cross build
     # uses, from the mirror that the system's apt uses for its release, through
     # an apt set-up of its own: the system's is left as it is.
-    . /etc/os-release
-    mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
-    scripts/debian-sources.py "$VERSION_CODENAME" >"$work/apt/sources.list"
-    apt=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
-        -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o APT::Sandbox::User=)
-    apt-get "${apt[@]}" -qq update
-    (cd "$work" && apt-get "${apt[@]}" -qq source "qt6-base=$qt_version" >/dev/null 2>&1)
+    if [ ! -e "$work/source.complete" ]; then
+        rm -rf "$work" && mkdir -p "$work"
+        . /etc/os-release
+        mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+        scripts/debian-sources.py "$VERSION_CODENAME" >"$work/apt/sources.list"
+        apt=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+            -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o APT::Sandbox::User=)
+        apt-get "${apt[@]}" -qq update
+        (cd "$work" && apt-get "${apt[@]}" -qq source "qt6-base=$qt_version" >/dev/null 2>&1)
+        src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*')
+        for patch in scripts/windows-qt/*.patch; do
+            patch -d "$src" -p1 --quiet <"$patch"
+        done
+        touch "$work/source.complete"
+    fi
     src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*')
-    for patch in scripts/windows-qt/*.patch; do
-        patch -d "$src" -p1 --quiet <"$patch"
-    done
 
-    echo "Building the Windows Qt $qt_version (about 15 minutes on two cores)"
     # Built once and kept whole: a compiler cache would only hold a second copy.
     export CCACHE_DISABLE=1
     # Its tools (moc, rcc) are this machine's own, of the same version: the Qt
     # records where, for the programs built with it.
-    cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev -DNUMAREL_QT_WORK="$work" -C scripts/windows-qt/options.cmake \
-        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
-        >"$work/configure.log" 2>&1 || {
-        tail -n 40 "$work/configure.log" >&2
-        exit 1
-    }
+    if [ ! -e "$work/build/build.ninja" ]; then
+        rm -rf "$work/build"
+        cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev -DNUMAREL_QT_WORK="$work" -C scripts/windows-qt/options.cmake \
+            -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
+            >"$work/configure.log" 2>&1 || {
+            tail -n 40 "$work/configure.log" >&2
+            exit 1
+        }
+    fi
+    echo "Building the Windows Qt $qt_version (about 15 minutes on two cores; taken up where it stopped)"
     cmake --build "$work/build" >"$work/build.log" 2>&1 || {
         grep -m 5 -A 10 -E 'error|FAILED' "$work/build.log" >&2
         exit 1
     }
+    rm -rf "$prefix"
     cmake --install "$work/build" >/dev/null
 
     # GoogleTest, for the account check's tests, from Debian's own source of it.
@@ -87,6 +97,7 @@ if [ ! -e "$prefix/.complete" ]; then
     scripts/qt-notices.py "$src" >"$prefix/source/THIRD-PARTY.txt"
     touch "$prefix/.complete"
 fi
+rm -rf "$work"
 
 mkdir -p build
 ln -sfn "$prefix" build/windows-qt

@@ -28,13 +28,6 @@ find_missing() {
 }
 find_missing
 [ ${#missing[@]} -eq 0 ] && exit 0
-# Set-ups at once on one system take turns (the test command runs some side by
-# side, from copies of the checkout in the same Debian root): apt fails at once
-# where another holds its locks. dpkg's folder is what they all share.
-exec 9</var/lib/dpkg
-flock 9
-find_missing
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)

@@ -16,32 +16,34 @@ debian_releases=(13)
 # Cross-built for Windows and tested under Wine, where scripts/windows.sh builds
 # the downloads (a root of the Debian release whose Qt it is written for): the
 # windows workflow. The web page, where scripts/web.sh builds it (a root of the
-# Debian release whose Emscripten it is built with), tested in its Chromium and
-# Firefox: the web workflow.
+# Debian release whose Emscripten it is built with), tested in its browsers:
+# the web workflow.
 
 # Each part says when it starts, in seconds since the command started.
 part() { echo "== $1 (at ${SECONDS} s)"; }
 
+# First, each place a part runs in, with everything it installs there: then
+# the parts that run side by side install nothing.
+part "setting up"
 scripts/setup.sh build tests sessions packaging roots
+for release in "${debian_releases[@]}"; do
+    scripts/in-debian.sh "$release" 'scripts/setup.sh build tests sessions packaging'
+done
+scripts/windows.sh 'scripts/setup.sh build tests sessions packaging windows'
+scripts/web.sh 'scripts/setup.sh build tests sessions packaging web'
 . scripts/test-env.sh
-. scripts/functions.sh
 
-# The Windows part, the longest, runs in the background beside the others,
-# most of it tests that wait on Wine more than they compute. Before it, what it
-# needs made once (the Debian root of the Windows release with its packages,
-# then the Windows Qt) is made there too, at the lowest priority: a new machine
-# spends most of that time waiting on the network, or compiling on cores that
-# this machine's own parts leave idle. Its lines come at the end.
-made=$(mktemp -d)
+# The Windows part, the longest, runs in the background beside the others: the
+# Windows Qt (at the lowest priority, on what the other parts leave idle),
+# then the Windows build, its tests, most of which wait on Wine more than they
+# compute, and its reproducible build. Its lines come at the end, whatever
+# fails; stopped, it is taken up where it stopped on the next run.
+log=$(mktemp)
 set -m # the background part in a process group of its own, stopped with this
 (
-    part "the Windows packages"
-    nice -n 19 scripts/windows.sh 'scripts/setup.sh build tests sessions windows'
-    touch "$made/root"
     part "the Windows Qt"
     nice -n 19 scripts/windows.sh scripts/setup-windows.sh
     part "Windows"
-    # Built first, then the reproducible builds compile while its tests wait on Wine.
     scripts/windows.sh '
         . scripts/test-env.sh
         scripts/setup-windows.sh
@@ -54,13 +56,22 @@ set -m # the background part in a process group of its own, stopped with this
         [ $status -eq 0 ]
         scripts/screenshots.sh "$(mktemp -d)" windows'
     part "Windows done"
-) </dev/null >"$made/log" 2>&1 &
+) </dev/null >"$log" 2>&1 &
 background=$!
 set +m
-trap 'kill -- -$background 2>/dev/null || true; rm -rf "$made"' EXIT
-part "in the background: the Windows packages, the Windows Qt, the Windows part"
-# Waits for a background stage (the file it leaves), or fails with its log.
-wait_for() { wait_for_mark "$made/$1" $background "$made/log"; }
+# However the command ends: the background stopped if it still runs, its
+# lines printed once, and the status of what ended it.
+finish() {
+    local status=$?
+    if kill -- -"$background" 2>/dev/null; then wait "$background" 2>/dev/null || true; fi
+    echo "== the background's own lines:"
+    cat "$log"
+    rm -f "$log"
+    [ "$status" -ne 0 ] || echo "Every test passed, in ${SECONDS} s"
+    exit "$status"
+}
+trap finish EXIT
+part "in the background: the Windows Qt, the Windows part"
 
 for preset in "${host_presets[@]}"; do
     part "$preset"
@@ -69,14 +80,10 @@ done
 part "reproducible package"
 scripts/reproducible.sh release
 
-# The Debian parts make the roots that they do not find, and install what they
-# need there; the background's root, made at the same time, must be finished.
-wait_for root
 for release in "${debian_releases[@]}"; do
     part "Debian $release"
     scripts/in-debian.sh "$release" '
         . scripts/test-env.sh
-        scripts/setup.sh build tests sessions packaging
         cmake --workflow --preset dev
         cmake --workflow --preset package'
 done
@@ -84,7 +91,6 @@ done
 part "the web page"
 scripts/web.sh '
     . scripts/test-env.sh
-    scripts/setup.sh build web
     cmake --workflow --preset web
     scripts/reproducible.sh web
     scripts/screenshots.sh "$(mktemp -d)" web'
@@ -92,7 +98,7 @@ scripts/web.sh '
 # The README's scripts, once each, after every build they use.
 part "the README's scripts"
 scripts/measure-start.sh 1
-scripts/screenshots.sh "$made/shots"
+scripts/screenshots.sh "$(mktemp -d)"
 # The program starts from the run script: its window maps, then it is closed.
 window/tests/real/session.sh x11 sh -c '
     scripts/run.sh >/dev/null & run=$!
@@ -104,10 +110,4 @@ window/tests/real/session.sh x11 sh -c '
     exit 1'
 
 part "waiting for the background"
-status=0
-wait $background || status=$?
-echo "== the background's own lines:"
-cat "$made/log"
-[ $status -eq 0 ] || exit $status
-
-echo "Every test passed, in ${SECONDS} s"
+wait "$background"

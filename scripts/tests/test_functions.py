@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
-"""The test command's own steps (scripts/functions.sh), each run alone in bash,
-with no Debian root and no Windows build: waiting on the background part,
+"""The scripts' own steps (scripts/functions.sh), each run alone in bash, with
+no Debian root and no Windows build: a command run on this machine's release,
 refusing a Qt too old for the Windows build, and bringing files back from a
 root."""
 
@@ -27,34 +27,25 @@ def bash(script, cwd=None):
     )
 
 
-def background(body):
-    """A background part as the test command starts it, whose log says
-    'from the background', then waited for; the caller goes on only where the
-    wait returns."""
-    return bash(
-        f"""
-        made=$(mktemp -d)
-        ( echo 'from the background'; {body} ) >"$made/log" 2>&1 &
-        wait_for_mark "$made/mark" $! "$made/log"
-        echo 'went on'
-        """
-    )
+def this_release():
+    with open("/etc/os-release") as f:
+        fields = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+    return fields.get("VERSION_ID", "").strip('"')
 
 
-def test_waiting_goes_on_once_the_background_leaves_its_mark():
-    waited = background('sleep 1; touch "$made/mark"; sleep 1')
-    assert waited.returncode == 0, waited.stderr
-    assert waited.stdout == "went on\n" and waited.stderr == ""
+@pytest.mark.parametrize("fails", ["false", "exit 3", "test -e /no/such/file"])
+def test_a_command_that_fails_on_this_release_fails_at_once(fails):
+    """On a machine of the release named, the command runs here, as strictly as
+    the scripts: its first failing step ends it, and the caller fails."""
+    ran = bash(f"on_release '{this_release()}' 'build/*.zip' '{fails}; echo went on'; echo caller went on")
+    assert ran.returncode != 0
+    assert "went on" not in ran.stdout
 
 
-@pytest.mark.parametrize("ending", ["exit 3", "exit 0", "kill -9 $BASHPID"])
-def test_a_background_that_ends_without_its_mark_fails_at_once_with_its_log(ending):
-    """However it ends, the caller fails at once (not at CI's limit), and its
-    log is printed once: the caller does not go on to print it again."""
-    waited = background(f"sleep 1; {ending}")
-    assert waited.returncode != 0
-    assert "went on" not in waited.stdout
-    assert waited.stderr.splitlines().count("from the background") == 1, waited.stderr
+def test_a_command_on_this_release_runs_here_and_unset_variables_fail_it(tmp_path):
+    ran = bash(f"on_release '{this_release()}' '' 'pwd; echo \"$undefined_here\"'", tmp_path)
+    assert ran.returncode != 0
+    assert ran.stdout.splitlines()[:1] == [str(tmp_path)]
 
 
 @pytest.mark.parametrize(

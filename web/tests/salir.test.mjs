@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { after, it } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { CHECKS, PAGE, fill, focused, launch, open, waitFor } from "./support.mjs";
+import { CHECKS, PAGE, actUntil, fill, focused, launch, open, waitFor } from "./support.mjs";
 
 
 const browser = await launch();
@@ -34,8 +34,8 @@ it("closes a window that has held this page alone, even with unchecked text in i
     const [opener, page] = await openedWindow();
     assert.equal(await page.evaluate(() => history.length), 1);
     await fill(page, ["12", "", "x", ""]);
-    await page.click("#Command2");
-    await waitFor(() => page.isClosed(), "the window to close");
+    // The window may be gone before the click is answered.
+    await actUntil(() => page.click("#Command2"), () => page.isClosed(), "the window to close");
     await opener.close();
 });
 

@@ -54,6 +54,19 @@ export async function waitFor(condition, what, timeout = 10_000) {
     }
 }
 
+// Does what may end the very thing it acts on (Salir closing its window), and
+// waits until outcome() holds: an action whose target is gone before it could
+// answer (the browser's "no such frame") has done what it was for. Where the
+// outcome never comes, the action's own failure, if any, is the one reported.
+export async function actUntil(action, outcome, what, timeout = 10_000) {
+    const acted = action().then(() => null, (error) => error);
+    try {
+        return await waitFor(outcome, what, timeout);
+    } catch (never) {
+        throw (await acted) ?? never;
+    }
+}
+
 // The browser, new for a test file, with a profile of its own that it leaves
 // behind; extra preferences for Firefox (a larger default font, say).
 export async function launch({ firefoxPrefs = {} } = {}) {
@@ -107,7 +120,12 @@ export async function serve() {
     return {
         url: `http://127.0.0.1:${server.address().port}/index.html`,
         asked,
-        close: () => new Promise((resolve) => server.close(resolve)),
+        // Without waiting on the connections a browser keeps open for a while
+        // though nothing more comes over them.
+        close: () => new Promise((resolve) => {
+            server.close(resolve);
+            server.closeAllConnections();
+        }),
     };
 }
 

@@ -139,6 +139,17 @@ def press(control):
     raise AssertionError(f'"{control.name}" cannot be pressed')
 
 
+def press_to_end(control, program):
+    """Presses a button that ends the program, and returns its exit status: a
+    program that has ended may never answer the press itself, which has then
+    done what it was for. One that goes on fails at the exit's deadline."""
+    try:
+        press(control)
+    except GLib.Error:
+        pass
+    return program.exit_status()
+
+
 def focused(control):
     return control.getState().contains(pyatspi.STATE_FOCUSED)
 

@@ -55,5 +55,4 @@ def test_the_buttons_wait_while_the_box_is_up(program, window):
 
 def test_salir_ends_the_program_with_unchecked_text(program, window):
     window.fill("12", "", "x", "")
-    desktop.press(window.salir)
-    assert program.exit_status() == 0
+    assert desktop.press_to_end(window.salir, program) == 0
