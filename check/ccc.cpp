@@ -10,16 +10,6 @@ namespace ccc {
 
 namespace {
 
-// Every text the check can answer with.
-namespace Mensaje {
-constexpr std::u16string_view Entidad = u"El código de la entidad debe tener 4 dígitos";
-constexpr std::u16string_view Oficina = u"El código de la oficina debe tener 4 dígitos";
-constexpr std::u16string_view Control = u"El código de la control debe tener 2 dígitos";
-constexpr std::u16string_view Cuenta = u"El número de la cuenta debe tener 10 dígitos";
-constexpr std::u16string_view Correcta = u"Cuenta bancaria correcta";
-constexpr std::u16string_view Incorrecta = u"Cuenta bancaria incorrecta: "; // + expected digits
-} // namespace Mensaje
-
 constexpr bool EsDigito(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -44,28 +34,47 @@ std::int16_t DigitoControl(std::u16string_view digits, std::span<const std::int1
     return digito > 9 ? static_cast<std::int16_t>(11 - digito) : digito; // 11 -> 0, 10 -> 1
 }
 
-std::u16string Comprobar(std::u16string_view entidad, std::u16string_view oficina,
-                         std::u16string_view control, std::u16string_view cuenta)
+std::u16string_view TextoMensaje(Mensaje mensaje)
+{
+    switch (mensaje) {
+    case Mensaje::Entidad:
+        return u"El código de la entidad debe tener 4 dígitos";
+    case Mensaje::Oficina:
+        return u"El código de la oficina debe tener 4 dígitos";
+    case Mensaje::Control:
+        return u"El código de la control debe tener 2 dígitos";
+    case Mensaje::Cuenta:
+        return u"El número de la cuenta debe tener 10 dígitos";
+    case Mensaje::Correcta:
+        return u"Cuenta bancaria correcta";
+    case Mensaje::Incorrecta:
+        return u"Cuenta bancaria incorrecta: "; // + the expected digits
+    }
+    return {};
+}
+
+Veredicto Examinar(std::u16string_view entidad, std::u16string_view oficina, std::u16string_view control,
+                   std::u16string_view cuenta)
 {
     // Every length is checked before any digit, so a short later part wins over
     // a letter in an earlier one.
     if (entidad.size() != 4)
-        return std::u16string(Mensaje::Entidad);
+        return {Mensaje::Entidad, {}};
     if (oficina.size() != 4)
-        return std::u16string(Mensaje::Oficina);
+        return {Mensaje::Oficina, {}};
     if (control.size() != 2)
-        return std::u16string(Mensaje::Control);
+        return {Mensaje::Control, {}};
     if (cuenta.size() != 10)
-        return std::u16string(Mensaje::Cuenta);
+        return {Mensaje::Cuenta, {}};
 
     if (!Digitos(entidad))
-        return std::u16string(Mensaje::Entidad);
+        return {Mensaje::Entidad, {}};
     if (!Digitos(oficina))
-        return std::u16string(Mensaje::Oficina);
+        return {Mensaje::Oficina, {}};
     if (!Digitos(control))
-        return std::u16string(Mensaje::Control);
+        return {Mensaje::Control, {}};
     if (!Digitos(cuenta))
-        return std::u16string(Mensaje::Cuenta);
+        return {Mensaje::Cuenta, {}};
 
     // The first digit weighs bank and branch as one 8-digit run.
     std::array<char16_t, PesosDC1.size()> entidadOficina{};
@@ -76,14 +85,17 @@ std::u16string Comprobar(std::u16string_view entidad, std::u16string_view oficin
         static_cast<char16_t>(u'0' + DigitoControl({entidadOficina.data(), entidadOficina.size()}, PesosDC1)),
         static_cast<char16_t>(u'0' + DigitoControl(cuenta, PesosDC2)),
     };
-    const std::u16string_view esperadoTexto{esperado.data(), esperado.size()};
+    const bool correcta = control == std::u16string_view(esperado.data(), esperado.size());
+    return {correcta ? Mensaje::Correcta : Mensaje::Incorrecta, esperado};
+}
 
-    if (control == esperadoTexto)
-        return std::u16string(Mensaje::Correcta);
-
-    std::u16string mensaje;
-    mensaje.reserve(Mensaje::Incorrecta.size() + esperadoTexto.size());
-    mensaje.append(Mensaje::Incorrecta).append(esperadoTexto);
+std::u16string Comprobar(std::u16string_view entidad, std::u16string_view oficina,
+                         std::u16string_view control, std::u16string_view cuenta)
+{
+    const Veredicto veredicto = Examinar(entidad, oficina, control, cuenta);
+    std::u16string mensaje(TextoMensaje(veredicto.mensaje));
+    if (veredicto.mensaje == Mensaje::Incorrecta)
+        mensaje.append(veredicto.esperado.data(), veredicto.esperado.size());
     return mensaje;
 }
 

@@ -40,8 +40,26 @@ bool Digitos(std::u16string_view text);
 // digits must hold exactly weights.size() ASCII digits.
 std::int16_t DigitoControl(std::u16string_view digits, std::span<const std::int16_t> weights);
 
-// Checks the four parts exactly as typed (nothing trimmed or padded) and returns
-// the message to show: the first malformed part, or the verdict on the check digits.
+// The six messages the check answers with.
+enum class Mensaje : std::uint8_t { Entidad, Oficina, Control, Cuenta, Correcta, Incorrecta };
+
+// A message's fixed text; Incorrecta's is followed by the two check digits the
+// code should have.
+std::u16string_view TextoMensaje(Mensaje mensaje);
+
+// What the check finds: its message, and the check digits the code should
+// have (two ASCII digits) where every part is well formed.
+struct Veredicto {
+    Mensaje mensaje;
+    std::array<char16_t, 2> esperado;
+};
+
+// Checks the four parts exactly as typed (nothing trimmed or padded): the
+// first malformed part, or the verdict on the check digits. Allocates nothing.
+Veredicto Examinar(std::u16string_view entidad, std::u16string_view oficina, std::u16string_view control,
+                   std::u16string_view cuenta);
+
+// Examinar()'s finding as the message to show.
 std::u16string Comprobar(std::u16string_view entidad, std::u16string_view oficina,
                          std::u16string_view control, std::u16string_view cuenta);
 

@@ -17,7 +17,7 @@ commit=$(git rev-parse "${2:-HEAD}")
 case $preset in
 release) built=('build/release/*.deb') ;;
 windows) built=(build/windows/window/numarel.exe 'build/windows/*.zip' 'build/windows/*.msi') ;;
-web) built=(build/web/check.js 'build/web/*.zip') ;;
+web) built=(build/web/page 'build/web/*.zip') ;;
 *)
     echo "usage: $0 [release|windows|web] [COMMIT]" >&2
     exit 2
@@ -51,7 +51,7 @@ for n in 1 2; do
     mkdir "$work/build-$n"
     for file in "${built[@]}"; do
         # shellcheck disable=SC2086 # the names are patterns
-        cp "$clone"/$file "$work/build-$n/"
+        cp -r "$clone"/$file "$work/build-$n/"
     done
     sleep 1 # a later time for the second build
 done

@@ -6,8 +6,8 @@
 # WebAssembly with the Emscripten of one Debian release, the one below, whose
 # system libraries come built (on a machine of that release here, on any other
 # in a root of that release, scripts/in-debian.sh), tested in that release's
-# Chromium and Firefox ESR. The page is brought back to build/web, with its
-# zip and the zip's sum. Given a command, runs that instead, in the same place.
+# browsers. The page is brought back to build/web/page, with its zip and the
+# zip's sum in build/web. Given a command, runs that instead, in the same place.
 #     scripts/web.sh [COMMAND]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,5 +16,5 @@ cd "$(dirname "$0")/.."
 web_release=13
 
 . scripts/functions.sh
-on_release "$web_release" 'build/web/shots build/web/*.html build/web/*.css build/web/*.js build/web/*.webmanifest build/web/*.svg build/web/*.png build/web/*.zip build/web/*.zip.sha256' \
+on_release "$web_release" 'build/web/page build/web/shots build/web/*.zip build/web/*.zip.sha256' \
     "${1:-scripts/setup.sh build web && cmake --workflow --preset web}"

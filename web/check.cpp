@@ -1,60 +1,72 @@
 // SPDX-FileCopyrightText: The Numarel developers
 // SPDX-License-Identifier: MIT
 
-// The account check for the web page: ccc::Comprobar() behind three C
-// functions that the page's script calls on the WebAssembly module's memory
-// (numarel.js). Texts cross as UTF-16 units, as a text field holds them in
-// both C++ and JavaScript: lengths count the same units on both sides.
+// The account check for the web page: ccc::Examinar() behind three C
+// functions that the page's script calls on the module's memory (numarel.js).
+// Texts cross as UTF-16 units, as a text field holds them in both C++ and
+// JavaScript: lengths count the same units on both sides. Nothing here
+// allocates: the texts go where the module's memory is free, grown for them
+// as needed, and the answer into a buffer of its own.
 
 #include "check/ccc.h"
 
-#include <emscripten/emscripten.h>
-
+#include <algorithm>
 #include <cstddef>
-#include <string>
+#include <cstdint>
 #include <string_view>
+
+// Where the module's memory is free, after its data and stack: the linker's.
+extern "C" unsigned char __heap_base;
 
 namespace {
 
-std::u16string texts; // the four texts, one after another
-std::u16string message; // the last answer
+constexpr std::size_t Page = 65536; // WebAssembly's unit of memory
+
+char16_t *const texts = reinterpret_cast<char16_t *>(&__heap_base);
+char16_t message[64]; // the last answer; the longest has 47 units
 
 } // namespace
 
 extern "C" {
 
-// Room for the four texts, units UTF-16 units in all, for the page to write.
-EMSCRIPTEN_KEEPALIVE char16_t *numarelTexts(std::size_t units)
+// Room for the four texts, units UTF-16 units in all, for the page to write;
+// none where the memory cannot grow to hold them.
+[[clang::export_name("numarelTexts")]] char16_t *numarelTexts(std::size_t units)
 {
-    texts.assign(units, u'\0');
-    return texts.data();
+    const std::size_t end = reinterpret_cast<std::uintptr_t>(texts) + units * sizeof(char16_t);
+    const std::size_t have = __builtin_wasm_memory_size(0) * Page;
+    if (end > have && __builtin_wasm_memory_grow(0, (end - have + Page - 1) / Page) == SIZE_MAX)
+        return nullptr;
+    return texts;
 }
 
 // Checks the texts written there, of the lengths given, and returns the
 // length of the answer; 0, which no answer has, where the lengths do not add
 // up to what was written.
-EMSCRIPTEN_KEEPALIVE std::size_t numarelComprobar(std::size_t entidad, std::size_t oficina,
-                                                  std::size_t control, std::size_t cuenta)
+[[clang::export_name("numarelComprobar")]] std::size_t numarelComprobar(std::size_t entidad,
+                                                                         std::size_t oficina,
+                                                                         std::size_t control,
+                                                                         std::size_t cuenta)
 {
-    std::u16string_view rest(texts);
     std::u16string_view parts[4];
     const std::size_t lengths[4] = {entidad, oficina, control, cuenta};
+    std::size_t at = 0;
     for (std::size_t i = 0; i < 4; ++i) {
-        if (lengths[i] > rest.size())
-            return 0;
-        parts[i] = rest.substr(0, lengths[i]);
-        rest.remove_prefix(lengths[i]);
+        parts[i] = {texts + at, lengths[i]};
+        at += lengths[i];
     }
-    if (!rest.empty())
-        return 0;
-    message = ccc::Comprobar(parts[0], parts[1], parts[2], parts[3]);
-    return message.size();
+    const ccc::Veredicto veredicto = ccc::Examinar(parts[0], parts[1], parts[2], parts[3]);
+    const std::u16string_view texto = ccc::TextoMensaje(veredicto.mensaje);
+    char16_t *end = std::ranges::copy(texto, message).out;
+    if (veredicto.mensaje == ccc::Mensaje::Incorrecta)
+        end = std::ranges::copy(veredicto.esperado, end).out;
+    return static_cast<std::size_t>(end - message);
 }
 
 // Where the last answer is.
-EMSCRIPTEN_KEEPALIVE const char16_t *numarelMessage()
+[[clang::export_name("numarelMessage")]] const char16_t *numarelMessage()
 {
-    return message.data();
+    return message;
 }
 
 } // extern "C"

@@ -4,35 +4,45 @@
 // The window's behaviour, as the desktop program has it: Comprobar shows the
 // account check's answer in a modal box, Salir ends the program, and nothing
 // else happens (Enter in a field checks nothing, Escape ends nothing). The
-// check is the program's own C++, compiled to WebAssembly (check.js).
+// check is the program's own C++, compiled to WebAssembly (check.js) and to
+// plain JavaScript (check-plain.js).
 
 "use strict";
 
 // The check's answer to the four texts (entity, office, control digits,
 // account), exactly as the desktop program gives it.
 const Comprobar = (() => {
-    // The check loads once the window is drawn, which it would otherwise delay,
-    // or when first asked, if sooner.
+    // check.js holds the check as a WebAssembly module; where WebAssembly is
+    // off (a policy that blocks it, Safari's Lockdown Mode) or its module will
+    // not start, check-plain.js holds the same module compiled to JavaScript.
+    const script = (name) => new Promise((resolve, reject) => {
+        const element = document.createElement("script");
+        element.src = name;
+        element.onload = () => resolve(numarelCheck());
+        element.onerror = () => reject(new Error(`${name} did not load`));
+        document.head.append(element);
+    });
+    // It loads once the window is drawn, which it would otherwise delay, or
+    // when first asked, if sooner.
     let loaded;
-    const load = () => (loaded ??= new Promise((resolve, reject) => {
-        const script = document.createElement("script");
-        script.src = "check.js";
-        script.onload = () => resolve(numarelCheck());
-        script.onerror = () => reject(new Error("check.js did not load"));
-        document.head.append(script);
-    }));
-    requestAnimationFrame(() => setTimeout(load));
+    const load = () => (loaded ??= (typeof WebAssembly === "object" ? script("check.js") : Promise.reject())
+        .catch(() => script("check-plain.js")));
+    requestAnimationFrame(() => setTimeout(() => load().catch(() => {})));
     return async (...texts) => {
         const check = await load();
         // Texts cross as UTF-16 units into the module's memory, and back.
-        let at = check._numarelTexts(texts.reduce((units, text) => units + text.length, 0)) / 2;
+        const at = check.numarelTexts(texts.reduce((units, text) => units + text.length, 0));
+        if (!at)
+            throw new Error("no memory for the texts");
+        const units = new Uint16Array(check.memory.buffer);
+        let i = at / 2;
         for (const text of texts) {
-            for (let i = 0; i < text.length; ++i)
-                check.HEAPU16[at++] = text.charCodeAt(i);
+            for (let j = 0; j < text.length; ++j)
+                units[i++] = text.charCodeAt(j);
         }
-        const length = check._numarelComprobar(...texts.map((text) => text.length));
-        const start = check._numarelMessage() / 2;
-        return String.fromCharCode(...check.HEAPU16.subarray(start, start + length));
+        const length = check.numarelComprobar(...texts.map((text) => text.length));
+        const start = check.numarelMessage() / 2;
+        return String.fromCharCode(...new Uint16Array(check.memory.buffer).subarray(start, start + length));
     };
 })();
 
@@ -66,8 +76,11 @@ const Comprobar = (() => {
         });
     }
 
+    // Where the check cannot load at all (its file missing or blocked), the
+    // box says so instead.
+    const cannotCheck = "No se ha podido cargar la comprobación. Vuelva a cargar la página.";
     comprobar.addEventListener("click", async () => {
-        const message = await Comprobar(...fields.map((field) => field.value));
+        const message = await Comprobar(...fields.map((field) => field.value)).catch(() => cannotCheck);
         if (box.open)
             return;
         document.getElementById("boxText").textContent = message;

@@ -148,6 +148,24 @@ TEST_P(Comprobar, AnswersWithTheRightMessage)
 INSTANTIATE_TEST_SUITE_P(Verdicts, Comprobar, testing::ValuesIn(Verdicts));
 INSTANTIATE_TEST_SUITE_P(LengthsAndDigits, Comprobar, testing::ValuesIn(LengthsAndDigits));
 
+// A right code's expected digits are the ones typed; a wrong code's are the
+// ones its message names.
+TEST(Examinar, GivesTheDigitsTheCodeShouldHaveWhereEveryPartIsWellFormed)
+{
+    for (const auto &c : Verdicts) {
+        SCOPED_TRACE(c.name);
+        const ccc::Veredicto v = ccc::Examinar(c.entidad, c.oficina, c.control, c.cuenta);
+        const std::u16string esperado(v.esperado.data(), v.esperado.size());
+        if (c.expected == Correcta) {
+            EXPECT_EQ(v.mensaje, ccc::Mensaje::Correcta);
+            EXPECT_EQ(Utf8(esperado), Utf8(c.control));
+        } else {
+            EXPECT_EQ(v.mensaje, ccc::Mensaje::Incorrecta);
+            EXPECT_EQ(Utf8(Incorrecta(esperado)), Utf8(c.expected));
+        }
+    }
+}
+
 TEST(ComprobarResult, LeavesNoTraceBetweenCalls)
 {
     const auto first = ccc::Comprobar(u"1234", u"5678", u"00", u"0123456789");

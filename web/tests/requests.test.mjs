@@ -7,30 +7,36 @@
 // Spanish and the program's icon.
 
 import assert from "node:assert/strict";
+import { readdir } from "node:fs/promises";
+import { dirname } from "node:path";
 import { after, describe, it } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { CHECKS, CHROMIUM, PAGE, boxSays, fill, launch, serve } from "./support.mjs";
+import { CHECKS, CHROMIUM, PAGE, WEBKIT, boxSays, fill, launch, serve } from "./support.mjs";
 
-const OWN = ["index.html", "numarel.css", "numarel.js", "check.js", "numarel.svg", "numarel-256.png",
-             "manifest.webmanifest"];
-// Those every visit asks for.
+// The page's own files: its folder.
+const OWN = await readdir(dirname(PAGE));
+// Those every visit asks for, where WebAssembly runs.
 const NEEDED = ["index.html", "numarel.css", "numarel.js", "check.js"];
 
 const browser = await launch();
 after(() => browser.close());
 
 // Opens url in a new tab, checks a code there, and returns the tab and every
-// URL that it asked for meanwhile.
+// URL that it asked for meanwhile: as the browser's protocol reports them, or
+// in WebKit, whose WebDriver cannot, as the page's own resource timing does.
 async function visit(url) {
     const page = await browser.newPage();
     const asked = [];
-    page.on("request", (request) => asked.push(request.url()));
+    if (!WEBKIT)
+        page.on("request", (request) => asked.push(request.url()));
     await page.goto(url, { waitUntil: "load" });
     await fill(page, CHECKS.right[0]);
     await page.click("#Command1");
     assert.equal((await boxSays(page)).text, CHECKS.right[1]);
     await page.keyboard.press("Escape");
+    if (WEBKIT)
+        asked.push(...await page.evaluate(() => [location.href, ...performance.getEntriesByType("resource").map((entry) => entry.name)]));
     return { page, asked };
 }
 

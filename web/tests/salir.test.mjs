@@ -13,7 +13,8 @@ import { pathToFileURL } from "node:url";
 import { CHECKS, PAGE, actUntil, fill, focused, launch, open, waitFor } from "./support.mjs";
 
 
-const browser = await launch();
+// WebKit lets a page open a window of its own only where told to.
+const browser = await launch({ webkitArgs: ["--javascript-can-open-windows-automatically=true"] });
 after(() => browser.close());
 
 // The page in a window of its own, opened as a link opens one (from the page,
@@ -22,8 +23,13 @@ async function openedWindow() {
     const opener = await open(browser);
     const url = pathToFileURL(PAGE).href;
     await opener.evaluate((page) => void window.open(page, "_blank", "popup"), url);
-    const page = await waitFor(async () => (await browser.pages()).find((p) => p !== opener && p.url() === url),
-                               "the new window");
+    const page = await waitFor(async () => {
+        for (const candidate of await browser.pages()) {
+            if (candidate !== opener && (await candidate.url()) === url)
+                return candidate;
+        }
+        return null;
+    }, "the new window");
     // Its first document makes way for the page's.
     await waitFor(() => page.evaluate(() => document.readyState === "complete" && typeof Comprobar === "function").catch(() => false),
                   "the page to load");
@@ -55,6 +61,6 @@ it("ends the page where the window stays: nothing typed is left, and the reader 
         await page.evaluate(() => [document.querySelectorAll("input, button, dialog").length, document.body.innerHTML]).then(
             ([controls, html]) => [controls, CHECKS.wrong[0].some((part) => html.includes(part))]),
         [0, false]);
-    assert.equal(page.isClosed(), false);
+    assert.equal(await page.isClosed(), false);
     await page.close();
 });

@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 // What the page's tests share: the browser each test file runs in (Debian's
-// Chromium or Firefox ESR, as NUMAREL_BROWSER names it), driven over WebDriver
-// BiDi by puppeteer-core; the page, opened from its file as a user opens it;
-// what the desktop program's tests know of the window; and waits that end as
-// soon as what they wait for holds.
+// Chromium, Firefox ESR or WebKitGTK, as NUMAREL_BROWSER names it), the first
+// two driven over WebDriver BiDi by puppeteer-core, WebKit over its classic
+// WebDriver with the same calls (webkit.mjs); the page, opened from its file
+// as a user opens it; what the desktop program's tests know of the window;
+// and waits that end as soon as what they wait for holds.
 
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
@@ -14,9 +15,13 @@ import { pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
+import { launchWebKit } from "./webkit.mjs";
+
 export const BROWSER = process.env.NUMAREL_BROWSER ?? "chromium";
 export const PAGE = process.env.NUMAREL_PAGE;
 export const CHROMIUM = BROWSER === "chromium";
+export const FIREFOX = BROWSER === "firefox";
+export const WEBKIT = BROWSER === "webkit";
 
 export const TITLE = " Cuenta bancaria";
 export const BOX_TITLE = "Numarel";
@@ -68,8 +73,11 @@ export async function actUntil(action, outcome, what, timeout = 10_000) {
 }
 
 // The browser, new for a test file, with a profile of its own that it leaves
-// behind; extra preferences for Firefox (a larger default font, say).
-export async function launch({ firefoxPrefs = {} } = {}) {
+// behind; extra preferences for Firefox (a larger default font, say), and
+// MiniBrowser's options for WebKit.
+export async function launch({ firefoxPrefs = {}, webkitArgs = [] } = {}) {
+    if (WEBKIT)
+        return launchWebKit({ browserArgs: webkitArgs });
     return puppeteer.launch({
         browser: CHROMIUM ? "chrome" : "firefox",
         executablePath: CHROMIUM ? process.env.NUMAREL_CHROMIUM : process.env.NUMAREL_FIREFOX,
@@ -91,9 +99,14 @@ export async function open(browser, url = pathToFileURL(PAGE).href) {
     return reopen(await browser.newPage(), url);
 }
 
-// The page opened anew in a tab that has held it: as new as in a new tab, sooner.
+// The page opened anew in a tab that has held it: as new as in a new tab,
+// sooner. Either way, once the window can be used as a user first can: drawn,
+// with the focus where it opens (some browsers give it a frame after the load).
 export async function reopen(tab, url = pathToFileURL(PAGE).href) {
     await tab.goto(url, { waitUntil: "load" });
+    await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await waitFor(() => tab.evaluate(() => document.activeElement?.id === "txtEnt" || !document.getElementById("txtEnt")),
+                  "the window to take the focus");
     return tab;
 }
 
@@ -176,23 +189,40 @@ export async function boxSays(page) {
     });
 }
 
+async function control(page, key) {
+    await page.keyboard.down("Control");
+    await page.keyboard.press(key);
+    await page.keyboard.up("Control");
+}
+
 // Pastes text into the field with the focus, as Ctrl+V does: from the
-// clipboard, where it is copied from a field of the test's own.
+// clipboard, where it is copied from a field of the test's own. Some browsers
+// hand the clipboard what was copied a moment later: a paste into a field of
+// the test's own shows when it holds it.
 export async function paste(page, text) {
     const target = await focused(page);
     await page.evaluate((copied) => {
-        const source = document.createElement("textarea");
-        source.id = "clipboardSource";
+        for (const id of ["clipboardSource", "clipboardProbe"]) {
+            const field = document.createElement("textarea");
+            field.id = id;
+            document.body.append(field);
+        }
+        const source = document.getElementById("clipboardSource");
         source.value = copied;
-        document.body.append(source);
         source.select();
     }, text);
-    await page.keyboard.down("Control");
-    await page.keyboard.press("c");
-    await page.keyboard.up("Control");
-    await page.evaluate(() => document.getElementById("clipboardSource").remove());
+    await control(page, "c");
+    await waitFor(async () => {
+        await page.evaluate(() => {
+            const probe = document.getElementById("clipboardProbe");
+            probe.value = "";
+            probe.focus();
+        });
+        await control(page, "v");
+        return page.evaluate((copied) => document.getElementById("clipboardProbe").value ===
+                             copied.replace(/\r\n?/g, "\n"), text);
+    }, "the clipboard to hold what was copied");
+    await page.evaluate(() => ["clipboardSource", "clipboardProbe"].forEach((id) => document.getElementById(id).remove()));
     await page.focus(`#${target}`);
-    await page.keyboard.down("Control");
-    await page.keyboard.press("v");
-    await page.keyboard.up("Control");
+    await control(page, "v");
 }

@@ -9,7 +9,12 @@
 import assert from "node:assert/strict";
 import { after, describe, it } from "node:test";
 
-import { CHROMIUM, FIELDS, boxSays, launch, open } from "./support.mjs";
+import { CHROMIUM, FIELDS, WEBKIT, boxSays, launch, open } from "./support.mjs";
+
+// WebKit's WebDriver can set neither a page's zoom nor its text's size, and
+// MiniBrowser's window is never narrower than its toolbar, 447 px.
+const zooms = { skip: WEBKIT && "WebKit's WebDriver cannot zoom" };
+const phones = { skip: WEBKIT && "MiniBrowser's window is at least 447 px wide" };
 
 // The desktop window's controls: left, top, width and height in its client
 // area, in pixels at 96 dpi (a field's width at the least).
@@ -120,7 +125,7 @@ describe("at 100 % zoom", () => {
 });
 
 describe("every caption and entry whole", () => {
-    it("at 200 % zoom", async () => {
+    it("at 200 % zoom", zooms, async () => {
         const page = await open(await browserWith());
         await page.setViewport({ width: 640, height: 360, deviceScaleFactor: 2 });
         assertWhole(await measure(page));
@@ -129,7 +134,7 @@ describe("every caption and entry whole", () => {
 
     // Text-only zoom makes the browser's own font size larger; the window's
     // measures follow it.
-    it("with the text alone at 200 %", async () => {
+    it("with the text alone at 200 %", zooms, async () => {
         const browser = await browserWith(CHROMIUM ? undefined : { firefoxPrefs: { "font.size.variable.x-western": 32 } });
         const page = await open(browser);
         if (CHROMIUM) {
@@ -142,7 +147,7 @@ describe("every caption and entry whole", () => {
         await page.close();
     });
 
-    it("on a phone, without sideways scrolling, with targets a finger can take", async () => {
+    it("on a phone, without sideways scrolling, with targets a finger can take", phones, async () => {
         const page = await open(await browserWith());
         await page.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true });
         const seen = await measure(page);
