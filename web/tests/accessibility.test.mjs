@@ -79,13 +79,13 @@ describe("a screen reader", () => {
         await page.close();
     });
 
-    it("hears the box as an alert dialog named Numarel with its message, then is back on Comprobar", async () => {
+    it("is given the box as a dialog named Numarel described by its message, then is back on Comprobar", async () => {
         const page = await open(browser);
         await fill(page, CHECKS.wrong[0]);
         await page.click("#Command1");
         await boxSays(page);
         const up = await tree(page);
-        const box = up.find((n) => n.role === "alertdialog");
+        const box = up.find((n) => n.role === "dialog");
         assert.deepEqual(box && [box.name, box.description, box.modal], ["Numarel", CHECKS.wrong[1], true]);
         assert.deepEqual([focusedNode(up).role, focusedNode(up).name], ["button", "Aceptar"]);
         // The window behind is hidden from it while the box is up.

@@ -74,23 +74,26 @@ export async function actUntil(action, outcome, what, timeout = 10_000) {
 
 // The browser, new for a test file, with a profile of its own that it leaves
 // behind; extra preferences for Firefox (a larger default font, say), and
-// MiniBrowser's options for WebKit.
-export async function launch({ firefoxPrefs = {}, webkitArgs = [] } = {}) {
+// MiniBrowser's options for WebKit. Shown in a window (not headless), with
+// the environment given, it can serve a screen reader (accessibility).
+export async function launch({ firefoxPrefs = {}, webkitArgs = [], headless = true, env, accessibility = false } = {}) {
     if (WEBKIT)
         return launchWebKit({ browserArgs: webkitArgs });
     return puppeteer.launch({
         browser: CHROMIUM ? "chrome" : "firefox",
         executablePath: CHROMIUM ? process.env.NUMAREL_CHROMIUM : process.env.NUMAREL_FIREFOX,
         protocol: "webDriverBiDi",
-        headless: true,
+        headless,
+        ...(env && { env }),
         // No sandbox: the tests run in containers that cannot give Chromium
         // its namespaces. Nothing of the browser's own reaches the network.
         args: CHROMIUM
             ? ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync", "--disable-default-apps"]
+               "--disable-component-update", "--disable-sync", "--disable-default-apps",
+               ...(accessibility ? ["--force-renderer-accessibility"] : [])]
             : [],
         extraPrefsFirefox: firefoxPrefs,
-        defaultViewport: { width: 800, height: 600 },
+        defaultViewport: headless ? { width: 800, height: 600 } : null,
     });
 }
 

@@ -1,0 +1,198 @@
+// SPDX-FileCopyrightText: The Numarel developers
+// SPDX-License-Identifier: MIT
+
+// The page as a blind user hears it: Orca, in Spanish, with its speech going
+// through speech-dispatcher to a sound device that plays nothing, and the
+// browser as a user runs it (the page opened as a file, a profile of its own),
+// driven with real keys (xdotool). What Orca speaks, from its debug log, is
+// the judge. It runs in a desktop session of its own (session.sh), in a home
+// folder of its own: Orca starts without --replace, which would end any Orca
+// of the same user.
+
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+
+import { BOX_TITLE, BROWSER, CHECKS, LABELS, boxOpen, focused, launch, open, waitFor } from "./support.mjs";
+
+const home = mkdtempSync(join(tmpdir(), "numarel-listening-"));
+const environment = {
+    ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, ".config"), XDG_CACHE_HOME: join(home, ".cache"),
+    XDG_DATA_HOME: join(home, ".local/share"), LANG: "es_ES.UTF-8", LANGUAGE: "es", LC_ALL: "es_ES.UTF-8",
+};
+
+// Sound goes to ALSA's null device, and speech-dispatcher through ALSA to it.
+writeFileSync(join(home, ".asoundrc"), "pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+mkdirSync(join(home, ".config/speech-dispatcher"), { recursive: true });
+writeFileSync(join(home, ".config/speech-dispatcher/speechd.conf"), [
+    'AudioOutputMethod "alsa"', 'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"', "DefaultModule espeak-ng",
+    'DefaultLanguage "es"', "",
+].join("\n"));
+
+// Everything Orca has spoken so far, each utterance as its log quotes it: a
+// line of the log as soon as it is written (the user's customizations, which
+// Orca runs as it starts, make its file line-buffered).
+const log = join(home, "orca.log");
+mkdirSync(join(home, "orca"));
+writeFileSync(join(home, "orca/orca-customizations.py"),
+              "from orca import debug\nif debug.debugFile:\n    debug.debugFile.reconfigure(line_buffering=True)\n");
+function spoken() {
+    if (!existsSync(log))
+        return [];
+    const said = [];
+    for (const line of readFileSync(log, "utf8").split("\n")) {
+        const quoted = line.match(/ - SPEECH OUTPUT: '(.*)' \{/);
+        if (quoted)
+            said.push(quoted[1].replace(/\\'/g, "'"));
+    }
+    return said;
+}
+
+// A key as a user presses it (xdotool's names).
+const press = (...keys) => execFileSync("xdotool", ["key", "--delay", "50", ...keys]);
+const type = (text) => execFileSync("xdotool", ["type", "--delay", "50", text]);
+
+// Orca's words: a control's name, then its role, as Orca 48 says them.
+const button = (name) => `${name} botón.`;
+const field = (label) => `${label} entrada.`;
+const quietly = (utterance) => utterance.replace(/\.$/, "");
+
+let orca;
+let browser;
+let page;
+
+// The browser shows the page in a window, the focus in its first field, as
+// a user's click there puts it: keys go to the page, not to the address bar.
+async function openPage() {
+    browser = await launch({ headless: false, env: environment, accessibility: true });
+    page = await open(browser);
+    const [x, y] = await page.evaluate(() => {
+        const field = document.getElementById("txtEnt").getBoundingClientRect();
+        // Screen pixels: the window's place, and its frame and toolbars above the page.
+        return [screenX + (outerWidth - innerWidth) / 2 + field.x + field.width / 2,
+                screenY + outerHeight - innerHeight + field.y + field.height / 2];
+    });
+    execFileSync("xdotool", ["mousemove", String(Math.round(x)), String(Math.round(y)), "click", "1"]);
+}
+
+// What Orca speaks from now on, once it has spoken each of the utterances
+// expected (in any order, each within what was spoken).
+async function listen(act, expected, what) {
+    const from = spoken().length;
+    act();
+    return waitFor(() => {
+        const said = spoken().slice(from);
+        return expected.every((utterance) => said.includes(utterance)) && said;
+    }, `Orca to say ${JSON.stringify(expected)} (${what})`, 30_000).catch((error) => {
+        error.message += `; it said ${JSON.stringify(spoken().slice(from))}`;
+        throw error;
+    });
+}
+
+// Waits until Orca has said nothing more for a while, and returns all it said.
+async function silence() {
+    let last = spoken().length;
+    let since = Date.now();
+    await waitFor(() => {
+        const now = spoken().length;
+        if (now !== last)
+            [last, since] = [now, Date.now()];
+        return Date.now() - since > 2000;
+    }, "Orca to fall silent", 60_000);
+    return spoken();
+}
+
+// Orca runs once for each user: another one of this user's would keep it from starting.
+function otherOrcas() {
+    try {
+        return execFileSync("pgrep", ["-u", String(process.getuid()), "-x", "orca"], { encoding: "utf8" }).trim();
+    } catch {
+        return "";
+    }
+}
+
+before(async () => {
+    assert.equal(otherOrcas(), "", "this user runs Orca already, and Orca runs once for each user: end it to run this test");
+    orca = spawn("orca", ["--debug-file", log, "--user-prefs", join(home, "orca")], { env: environment, stdio: "ignore" });
+    await waitFor(() => spoken().includes("Lector de pantalla activado."), "Orca to start", 30_000);
+});
+
+// The browser, Orca (which tells speech-dispatcher that it goes), then the
+// speech-dispatcher that Orca started, which would go on after them.
+after(async () => {
+    await browser?.close();
+    if (orca && orca.exitCode === null) {
+        const ended = new Promise((resolve) => orca.once("exit", resolve));
+        orca.kill();
+        await waitFor(() => orca.exitCode !== null || orca.signalCode !== null, "Orca to end", 10_000)
+            .catch(() => orca.kill("SIGKILL"));
+        await ended;
+    }
+    const server = join(process.env.XDG_RUNTIME_DIR, "speech-dispatcher/pid/speech-dispatcher.pid");
+    if (existsSync(server)) {
+        try {
+            process.kill(Number(readFileSync(server, "utf8")));
+        } catch {
+            // already gone
+        }
+    }
+});
+
+describe(`${BROWSER} with Orca`, () => {
+    const [code, said] = CHECKS.right;
+
+    it("says where the page opens: the focus in Entidad", async () => {
+        await listen(openPage, [field(LABELS[0])], "the page opening");
+    });
+
+    it("names each field as the focus reaches it, then Comprobar", async () => {
+        for (const [i, part] of code.entries()) {
+            type(part);
+            const next = i + 1 < LABELS.length ? field(LABELS[i + 1]) : button("Comprobar");
+            await listen(() => press("Tab"), [next], `Tab after ${LABELS[i]}`);
+        }
+    });
+
+    // Each way of closing the box: Aceptar's own keys, and Escape.
+    for (const [way, keys] of [["Enter", ["Return"]], ["Space", ["space"]], ["Escape", ["Escape"]]]) {
+        it(`announces the box as an alert named ${BOX_TITLE}, its message once, and Comprobar after ${way}`, async () => {
+            await silence();
+            assert.equal(await focused(page), "Command1");
+            const start = spoken().length;
+            press("space");
+            await waitFor(async () => (await boxOpen(page)) && spoken().slice(start).includes(button("Aceptar")),
+                          "the box to open, and Orca to say Aceptar", 30_000).catch(async (error) => {
+                error.message += ` (the box ${(await boxOpen(page)) ? "open" : "closed"}, the focus on ` +
+                    `${await focused(page)}; Orca said ${JSON.stringify(spoken().slice(start))})`;
+                throw error;
+            });
+            await silence();
+            const middle = spoken().length;
+            press(...keys);
+            await waitFor(async () => !(await boxOpen(page)) && (await focused(page)) === "Command1" &&
+                          spoken().slice(middle).includes(button("Comprobar")),
+                          "the box to close, and Orca to say Comprobar", 30_000);
+            await silence();
+            const [opened, closed] = [spoken().slice(start, middle), spoken().slice(middle)];
+            const heard = `${opened.join(" / ")} || ${closed.join(" / ")}`;
+            // Its role, before or after its name, and its message with them or after.
+            const alert = opened.findIndex((utterance) => new RegExp(
+                `^((alerta|diálogo) ${BOX_TITLE}|${BOX_TITLE} (alerta|diálogo))( ${said})?\\.?$`).test(utterance));
+            assert.ok(alert >= 0, `no alert named ${BOX_TITLE}: ${heard}`);
+            assert.equal(opened.filter((utterance) => utterance === button("Aceptar")).length, 1, heard);
+            // Nothing of the box is read again on the way back.
+            assert.ok(!closed.some((utterance) => utterance.includes(said) || utterance.includes(BOX_TITLE)), heard);
+            assert.equal(opened.filter((utterance) => quietly(utterance).includes(said)).length, 1, heard);
+        });
+    }
+
+    it("says nothing more of the box once it is gone", async () => {
+        const all = await silence();
+        const last = all.lastIndexOf(button("Comprobar"));
+        assert.ok(last >= 0);
+        assert.deepEqual(all.slice(last + 1).filter((utterance) => utterance.includes(said)), []);
+    });
+});
