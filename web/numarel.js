@@ -60,10 +60,13 @@ const Comprobar = (() => {
     // so is a second half with no first before it.
     const isFirstHalf = (unit) => unit >= 0xd800 && unit < 0xdc00;
     const isSecondHalf = (unit) => unit >= 0xdc00 && unit < 0xe000;
+    // What a browser inserts into a one-line field of what comes in: line
+    // breaks at its end dropped, and each other one a blank (Chromium, Firefox
+    // and WebKit alike).
+    const asInserted = (text) => text.replace(/(\r\n|\r|\n)+$/, "").replace(/\r\n|\r|\n/g, " ");
     for (const field of fields) {
         field.addEventListener("beforeinput", (event) => {
-            // Line breaks the browser takes out of what comes into a one-line field.
-            const incoming = (event.data ?? event.dataTransfer?.getData("text/plain") ?? "").replace(/[\r\n]/g, "");
+            const incoming = asInserted(event.data ?? event.dataTransfer?.getData("text/plain") ?? "");
             const start = field.selectionStart;
             const room = field.maxLength - field.value.length + (field.selectionEnd - start);
             const kept = incoming.slice(0, Math.max(room, 0));
@@ -91,6 +94,15 @@ const Comprobar = (() => {
     // a browser gives it back to where it was, which a click may have left in
     // a field (Safari's buttons take no focus on a click).
     box.addEventListener("close", () => comprobar.focus());
+
+    // Installable where it is served: a page opened from its file may fetch no
+    // manifest (Chromium says so, an error in its console, at every open).
+    if (location.protocol !== "file:") {
+        const manifest = document.createElement("link");
+        manifest.rel = "manifest";
+        manifest.href = "manifest.webmanifest";
+        document.head.append(manifest);
+    }
 
     // The window closes where the browser lets a page close it (a window with
     // this page alone in its history, an installed app's window). Where it does

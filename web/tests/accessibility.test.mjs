@@ -5,7 +5,8 @@
 // through its DevTools Protocol, as the desktop program's tests read AT-SPI
 // and UI Automation; and axe-core's audit of the page in each state a user
 // meets it in: as it opens, with a message up, on a phone, in forced colours
-// (high contrast) and dark.
+// (high contrast) and dark. What Orca says of it is listening.test.mjs's;
+// its colours are colours.test.mjs's.
 
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
@@ -126,47 +127,4 @@ describe("axe-core finds nothing to mend", () => {
             await page.close();
         });
     }
-});
-
-describe("colours", () => {
-    // The window's colours as drawn: its background and text, and a field's.
-    const colours = (page) => page.evaluate(() => {
-        const style = (id) => getComputedStyle(document.getElementById(id));
-        return [style("Form1").backgroundColor, style("Form1").color, style("txtEnt").backgroundColor];
-    });
-    const lightness = (colour) => colour.match(/\d+/g).slice(0, 3).reduce((sum, c) => sum + Number(c), 0) / 3;
-
-    it("are the system's light ones, or its dark ones where the user prefers dark", async () => {
-        const page = await open(browser);
-        const [lightWindow, lightText] = await colours(page);
-        await emulate(page, [{ name: "prefers-color-scheme", value: "dark" }]);
-        const [darkWindow, darkText, darkField] = await colours(page);
-        assert.ok(lightness(lightWindow) > 128 && lightness(lightText) < 128, `${lightWindow} ${lightText}`);
-        assert.ok(lightness(darkWindow) < 128 && lightness(darkText) > 128, `${darkWindow} ${darkText}`);
-        assert.ok(lightness(darkField) < 128, darkField);
-        await page.close();
-    });
-
-    it("give way to the system's in forced colours", async () => {
-        const page = await open(browser);
-        await emulate(page, [{ name: "forced-colors", value: "active" }]);
-        const forced = await page.evaluate(() => matchMedia("(forced-colors: active)").matches);
-        assert.equal(forced, true);
-        // Each colour is one of the system's: the page asks for none of its own.
-        const system = await page.evaluate(() => {
-            const probe = document.createElement("div");
-            document.body.append(probe);
-            const seen = new Set();
-            for (const name of ["Canvas", "CanvasText", "ButtonFace", "ButtonText", "Field", "FieldText",
-                                "GrayText", "Highlight", "HighlightText", "LinkText", "ButtonBorder"]) {
-                probe.style.color = name;
-                seen.add(getComputedStyle(probe).color);
-            }
-            probe.remove();
-            return [...seen];
-        });
-        for (const colour of await colours(page))
-            assert.ok(system.includes(colour), `${colour} is not a system colour (${system})`);
-        await page.close();
-    });
 });

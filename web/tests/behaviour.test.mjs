@@ -9,8 +9,8 @@ import assert from "node:assert/strict";
 import { after, describe, it } from "node:test";
 
 import {
-    BOX_TITLE, CHECKS, EMOJI, FIELDS, TITLE, boxOpen, boxSays, countBoxes, fill, focused, launch, open, paste, reopen,
-    value, values, waitFor,
+    BOX_TITLE, CHECKS, CHROMIUM, EMOJI, FIELDS, FIREFOX, NOWASM, TITLE, boxOpen, boxSays, countBoxes, fill, focused,
+    launch, open, paste, reopen, serve, value, values, waitFor,
 } from "./support.mjs";
 
 const browser = await launch();
@@ -115,9 +115,12 @@ describe("Comprobar", () => {
 });
 
 describe("the fields", () => {
-    // Each row types or pastes into a field holding `already` and expects what
-    // it then holds: at most its maximum length, any character, never half
-    // of one (an edit the limit would cut inside a character is refused whole).
+    // Each row types or pastes into a field holding `already` (with the part
+    // of it between the two offsets given selected, where they are) and expects
+    // what it then holds: at most its maximum length, any character, never half
+    // of one (an edit the limit would cut inside a character is refused whole,
+    // judged on what the browser inserts: a pasted line break as a blank).
+    const U10000 = "\u{10000}"; // its second half is DC00, the first of the second halves
     const edits = [
         ["a fifth digit in Entidad", "txtEnt", "", "type", "12345", "1234"],
         ["a fifth digit in Oficina", "txtOfi", "", "type", "567890", "5678"],
@@ -136,12 +139,21 @@ describe("the fields", () => {
         ["an emoji pasted with one unit left", "txtCta", "012345678", "paste", EMOJI, "012345678"],
         ["accented letters count as one", "txtCtr", "", "paste", "ñáé", "ñá"],
         ["a tab is kept", "txtEnt", "", "paste", "12\t34", "12\t3"],
+        ["a pasted line break, a blank that leaves half a character", "txtEnt", "", "paste", `1\n2${EMOJI}`, ""],
+        ["a pasted line break, a blank, cut between whole characters", "txtEnt", "", "paste", `12\n3${EMOJI}`, "12 3"],
+        ["a paste over a selection that would cut a character", "txtEnt", ["1234", 2, 4], "paste", `5${EMOJI}`, "1234"],
+        ["a paste over a selection, where it fits", "txtEnt", ["1234", 2, 4], "paste", EMOJI, `12${EMOJI}`],
+        ["U+10000 where it fits", "txtCtr", "", "type", U10000, U10000],
+        ["U+10000 with one unit left", "txtCtr", "1", "type", U10000, "1"],
     ];
-    for (const [name, id, already, how, incoming, holds] of edits) {
+    for (const [name, id, before, how, incoming, holds] of edits) {
         it(`keep at most their length and whole characters: ${name}`, async () => {
+            const [already, start, end] = typeof before === "string" ? [before] : before;
             const page = await reopen(tab);
             await page.focus(`#${id}`);
             await page.keyboard.type(already);
+            if (start !== undefined)
+                await page.$eval(`#${id}`, (field, from, to) => field.setSelectionRange(from, to), start, end);
             if (how === "type")
                 await page.keyboard.type(incoming);
             else
@@ -178,4 +190,52 @@ describe("keys that do nothing", () => {
             });
         }
     }
+});
+
+// Where no check can run at all, the page says so where the user looks: in
+// the box, where the check's files cannot be had; in the window, instead of
+// buttons that would do nothing, where JavaScript is off.
+describe("where nothing can be checked", { skip: NOWASM && "the same with WebAssembly on" }, () => {
+    it("says so in the box where the check cannot load", async () => {
+        const server = await serve({ missing: ["check.js", "check-plain.js"] });
+        try {
+            const page = await open(browser, server.url);
+            await fill(page, CHECKS.right[0]);
+            await page.click("#Command1");
+            const box = await boxSays(page);
+            assert.deepEqual(box, {
+                title: BOX_TITLE, text: "No se ha podido cargar la comprobación. Vuelva a cargar la página.",
+                buttons: ["Aceptar"],
+            });
+            await page.keyboard.press("Enter");
+            await waitFor(async () => !(await boxOpen(page)), "the box to close");
+            assert.deepEqual(await values(page), CHECKS.right[0]);
+            await page.close();
+        } finally {
+            await server.close();
+        }
+    });
+
+    it("says so in the window, instead of its buttons, where JavaScript is off", async () => {
+        const off = await launch({ firefoxPrefs: { "javascript.enabled": false }, webkitArgs: ["--enable-javascript=false"] });
+        try {
+            const page = await off.newPage();
+            if (CHROMIUM) {
+                const cdp = await page.createCDPSession();
+                await cdp.send("Emulation.setScriptExecutionDisabled", { value: true });
+            }
+            await page.goto(new URL(`file://${process.env.NUMAREL_PAGE}`).href, { waitUntil: "load" });
+            const seen = await page.evaluate(() => ({
+                scripts: matchMedia("(scripting: none)").matches,
+                buttons: getComputedStyle(document.querySelector(".buttons")).display,
+                said: document.getElementById("Form1").innerText.split("\n").at(-1),
+            }));
+            assert.deepEqual(seen, {
+                scripts: true, buttons: "none", said: "Para comprobar la cuenta, active JavaScript en este navegador.",
+            });
+            await page.close();
+        } finally {
+            await off.close();
+        }
+    });
 });

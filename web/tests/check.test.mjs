@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { after, it } from "node:test";
 
-import { launch, open } from "./support.mjs";
+import { NOWASM, launch, open } from "./support.mjs";
 
 const codes = JSON.parse(
     execFileSync(process.env.NUMAREL_ANSWERS, ["20000"], { encoding: "utf8", maxBuffer: 1 << 26 }));
@@ -18,8 +18,14 @@ const codes = JSON.parse(
 const browser = await launch();
 after(() => browser.close());
 
-it("answers every code as the native check does", async () => {
+it(`answers every code as the native check does, ${NOWASM ? "compiled to JavaScript where WebAssembly is off" : "as WebAssembly"}`, async () => {
     const page = await open(browser);
+    await page.evaluate(() => Comprobar("", "", "", ""));
+    // The build that answered: the WebAssembly module where it runs, the same
+    // module compiled to JavaScript where it does not, and never both.
+    const [wasm, scripts] = await page.evaluate(() => [typeof WebAssembly, [...document.scripts].map((s) => s.getAttribute("src"))]);
+    assert.deepEqual([wasm, scripts.filter((src) => src.startsWith("check"))],
+                     NOWASM ? ["undefined", ["check-plain.js"]] : ["object", ["check.js"]]);
     const answers = await page.evaluate(async (all) => {
         const out = [];
         for (const code of all)

@@ -12,7 +12,9 @@ import { dirname } from "node:path";
 import { after, describe, it } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { CHECKS, CHROMIUM, PAGE, WEBKIT, boxSays, fill, launch, serve } from "./support.mjs";
+import {
+    CHECKS, CHROMIUM, PAGE, WEBKIT, boxOpen, boxSays, countBoxes, fill, launch, serve, waitFor,
+} from "./support.mjs";
 
 // The page's own files: its folder.
 const OWN = await readdir(dirname(PAGE));
@@ -106,6 +108,112 @@ it("can be installed, as an app named Numarel, in Spanish, with its icon", { ski
         await cdp.detach();
         await page.close();
     } finally {
+        await server.close();
+    }
+});
+
+// The page's check loads once, as soon as the window is drawn: not at each
+// check, nor only at the first.
+it("loads its check once, before anything is checked", async () => {
+    const server = await serve();
+    try {
+        const page = await browser.newPage();
+        await page.goto(server.url, { waitUntil: "load" });
+        const loads = () => server.asked.filter((path) => path === "/check.js").length;
+        await waitFor(() => loads() === 1, "check.js to be asked for");
+        await page.evaluate(() => Comprobar("", "", "", ""));
+        for (let i = 0; i < 3; ++i) {
+            await page.click("#Command1");
+            await boxSays(page);
+            await page.keyboard.press("Escape");
+            await waitFor(async () => !(await boxOpen(page)), "the box to close");
+        }
+        assert.equal(loads(), 1);
+        await page.close();
+    } finally {
+        await server.close();
+    }
+});
+
+// Checks asked for while the check still loads: the box shows the first
+// answer, and no later one takes its place under the user.
+it("keeps the first answer in the box when a second check was asked for while the check loaded", async () => {
+    const server = await serve({ held: ["check.js", "check-plain.js"] });
+    try {
+        const page = await browser.newPage();
+        await page.goto(server.url, { waitUntil: "load" });
+        const [code, said] = CHECKS.right;
+        await fill(page, code);
+        const boxes = await countBoxes(page);
+        await page.click("#Command1");
+        await page.focus("#txtOfi");
+        await page.keyboard.press("End");
+        await page.keyboard.press("Backspace");
+        await page.click("#Command1");
+        assert.equal(await boxOpen(page), false);
+        server.release();
+        assert.equal((await boxSays(page)).text, said);
+        assert.equal(await boxes(), 1);
+        assert.equal((await boxSays(page)).text, said);
+        await page.close();
+    } finally {
+        await server.close();
+    }
+});
+
+// The page's own policy lets nothing of another origin in, nor code of its
+// own but its files: each kind of thing a page could take from elsewhere is
+// asked for from a second server, which must hear nothing, and the browser
+// reports each as refused.
+it("lets nothing of another origin in, and no code but its own files", async () => {
+    const server = await serve();
+    const other = await serve();
+    try {
+        const page = await browser.newPage();
+        await page.goto(server.url, { waitUntil: "load" });
+        await page.evaluate((elsewhere) => {
+            globalThis.refused = [];
+            addEventListener("securitypolicyviolation", (event) => refused.push(event.effectiveDirective));
+            const add = (tag, attributes) => {
+                const element = Object.assign(document.createElement(tag), attributes);
+                document.body.append(element);
+            };
+            add("script", { src: `${elsewhere}/numarel.js` });
+            add("link", { rel: "stylesheet", href: `${elsewhere}/numarel.css` });
+            add("img", { src: `${elsewhere}/numarel.svg` });
+            add("iframe", { src: `${elsewhere}/index.html` });
+            add("object", { data: `${elsewhere}/numarel.svg` });
+            add("audio", { src: `${elsewhere}/sound.ogg` });
+            const font = new FontFace("Elsewhere", `url(${elsewhere}/font.woff2)`);
+            document.fonts.add(font);
+            font.load().catch(() => {});
+            fetch(`${elsewhere}/check.js`).catch(() => {});
+            // Code made of text, and a script of its own written into the page.
+            try {
+                new Function("return 1")();
+            } catch {
+                // refused, as it must be
+            }
+            add("script", { textContent: "globalThis.inlineRan = true;" });
+        }, other.origin);
+        // Each kind refused, by the directive that governs it (an element's
+        // own, such as script-src-elem, counted as its kind's).
+        const kinds = ["script-src", "style-src", "img-src", "frame-src", "object-src", "media-src", "font-src",
+                       "connect-src"];
+        const refused = async () => new Set((await page.evaluate(() => globalThis.refused))
+            .map((directive) => directive.replace(/-(elem|attr)$/, "")));
+        await waitFor(async () => {
+            const now = await refused();
+            return kinds.every((kind) => now.has(kind));
+        }, "each kind to be refused").catch(async (error) => {
+            error.message += `: refused ${[...(await refused())]}`;
+            throw error;
+        });
+        assert.deepEqual(other.asked, []);
+        assert.equal(await page.evaluate(() => globalThis.inlineRan ?? false), false);
+        await page.close();
+    } finally {
+        await other.close();
         await server.close();
     }
 });

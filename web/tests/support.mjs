@@ -22,6 +22,10 @@ export const PAGE = process.env.NUMAREL_PAGE;
 export const CHROMIUM = BROWSER === "chromium";
 export const FIREFOX = BROWSER === "firefox";
 export const WEBKIT = BROWSER === "webkit";
+// The browser with WebAssembly off, as a policy or a hardened profile turns it
+// off: Chromium without its JIT (what DefaultJavaScriptJitSetting does),
+// Firefox's javascript.options.wasm, WebKit's own switch (Lockdown Mode's).
+export const NOWASM = process.env.NUMAREL_NOWASM === "1";
 
 export const TITLE = " Cuenta bancaria";
 export const BOX_TITLE = "Numarel";
@@ -78,7 +82,7 @@ export async function actUntil(action, outcome, what, timeout = 10_000) {
 // the environment given, it can serve a screen reader (accessibility).
 export async function launch({ firefoxPrefs = {}, webkitArgs = [], headless = true, env, accessibility = false } = {}) {
     if (WEBKIT)
-        return launchWebKit({ browserArgs: webkitArgs });
+        return launchWebKit({ browserArgs: webkitArgs, env: NOWASM ? { ...(env ?? process.env), JSC_useWasm: "0" } : env });
     return puppeteer.launch({
         browser: CHROMIUM ? "chrome" : "firefox",
         executablePath: CHROMIUM ? process.env.NUMAREL_CHROMIUM : process.env.NUMAREL_FIREFOX,
@@ -90,9 +94,10 @@ export async function launch({ firefoxPrefs = {}, webkitArgs = [], headless = tr
         args: CHROMIUM
             ? ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                "--disable-component-update", "--disable-sync", "--disable-default-apps",
-               ...(accessibility ? ["--force-renderer-accessibility"] : [])]
+               ...(accessibility ? ["--force-renderer-accessibility"] : []),
+               ...(NOWASM ? ["--js-flags=--jitless"] : [])]
             : [],
-        extraPrefsFirefox: firefoxPrefs,
+        extraPrefsFirefox: { ...firefoxPrefs, ...(NOWASM && { "javascript.options.wasm": false }) },
         defaultViewport: headless ? { width: 800, height: 600 } : null,
     });
 }
@@ -113,10 +118,14 @@ export async function reopen(tab, url = pathToFileURL(PAGE).href) {
     return tab;
 }
 
-// The page served over HTTP on this machine, with every path asked for kept.
-export async function serve() {
+// The page served over HTTP on this machine, with every path asked for kept;
+// the files named `missing` not found, and those named `held` sent only once
+// release() is called.
+export async function serve({ missing = [], held = [] } = {}) {
     const folder = dirname(PAGE);
     const asked = [];
+    let release;
+    const released = new Promise((resolve) => { release = resolve; });
     const types = {
         html: "text/html", css: "text/css", js: "text/javascript", svg: "image/svg+xml",
         png: "image/png", webmanifest: "application/manifest+json",
@@ -124,7 +133,11 @@ export async function serve() {
     const server = createServer(async (request, response) => {
         asked.push(request.url);
         const name = basename(new URL(request.url, "http://localhost").pathname) || "index.html";
+        if (held.includes(name))
+            await released;
         try {
+            if (missing.includes(name))
+                throw new Error("missing");
             const body = await readFile(join(folder, name));
             response.writeHead(200, { "Content-Type": types[name.split(".").pop()] ?? "application/octet-stream" });
             response.end(body);
@@ -135,10 +148,13 @@ export async function serve() {
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
     return {
         url: `http://127.0.0.1:${server.address().port}/index.html`,
+        origin: `http://127.0.0.1:${server.address().port}`,
         asked,
+        release,
         // Without waiting on the connections a browser keeps open for a while
         // though nothing more comes over them.
         close: () => new Promise((resolve) => {
+            release();
             server.close(resolve);
             server.closeAllConnections();
         }),

@@ -10,7 +10,7 @@
 import { spawn } from "node:child_process";
 import { createServer } from "node:net";
 
-const MINIBROWSER = process.env.NUMAREL_MINIBROWSER ?? "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+export const MINIBROWSER = process.env.NUMAREL_MINIBROWSER ?? "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 // WebDriver's codes for the keys the tests press, by puppeteer's names.
@@ -274,10 +274,11 @@ class WebKitBrowser {
 }
 
 // Starts WebKitWebDriver and a session in MiniBrowser: options are
-// MiniBrowser's own (WebKit's settings, as --name=value).
-export async function launchWebKit({ browserArgs = [] } = {}) {
+// MiniBrowser's own (WebKit's settings, as --name=value), and the environment
+// the browser starts in (JavaScriptCore's options, as JSC_name=value).
+export async function launchWebKit({ browserArgs = [], env = process.env } = {}) {
     const port = await freePort();
-    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: ["ignore", "ignore", "inherit"] });
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: ["ignore", "ignore", "inherit"], env });
     const browser = new WebKitBrowser(driver, port);
     const deadline = Date.now() + 30_000;
     for (;;) {
