@@ -118,11 +118,10 @@ export async function reopen(tab, url = pathToFileURL(PAGE).href) {
     return tab;
 }
 
-// The page served over HTTP on this machine, with every path asked for kept;
-// the files named `missing` not found, and those named `held` sent only once
-// release() is called.
-export async function serve({ missing = [], held = [] } = {}) {
-    const folder = dirname(PAGE);
+// The page (its folder, or another) served over HTTP on this machine, with
+// every path asked for kept; the files named `missing` not found, and those
+// named `held` sent only once release() is called.
+export async function serve({ missing = [], held = [], folder = dirname(PAGE) } = {}) {
     const asked = [];
     let release;
     const released = new Promise((resolve) => { release = resolve; });
