@@ -32,6 +32,12 @@ extern "C" int numarelStart()
 
 namespace {
 
+// The import table's pages are made writable for one write at a time: two
+// threads writing slots on one page (UI Automation calls the program on COM's
+// threads) could otherwise make it read-only again before the other writes,
+// or leave it writable. Microsoft's helper takes a lock for the same reason.
+SRWLOCK importTable = SRWLOCK_INIT;
+
 template<typename T> T *at(RVA offset)
 {
     return reinterpret_cast<T *>(reinterpret_cast<char *>(&__ImageBase) + offset);
@@ -75,10 +81,15 @@ extern "C" FARPROC WINAPI __delayLoadHelper2(PCImgDelayDescr descriptor, FARPROC
         : GetProcAddress(dll, at<IMAGE_IMPORT_BY_NAME>(static_cast<RVA>(name.u1.AddressOfData))->Name);
     if (!function)
         cannotLoad(ERROR_PROC_NOT_FOUND);
+    AcquireSRWLockExclusive(&importTable);
     DWORD protection;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection))
-        cannotLoad(GetLastError());
+    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection)) {
+        const DWORD error = GetLastError();
+        ReleaseSRWLockExclusive(&importTable);
+        cannotLoad(error);
+    }
     *slot = function;
     VirtualProtect(slot, sizeof *slot, protection, &protection);
+    ReleaseSRWLockExclusive(&importTable);
     return function;
 }
