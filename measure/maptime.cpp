@@ -3,9 +3,12 @@
 
 // Starts a program again and again and reports how long its first window takes
 // to map, and the program's peak memory. Run on an otherwise idle X server. It
-// is plain Xlib, so that what it measures pays for nothing of its own.
+// is plain Xlib, so that what it measures pays for nothing of its own. Given
+// several programs, it starts them in turn, a run of each at a time, so that
+// whatever else the machine does weighs on each alike, and says how each
+// compares with the first.
 //
-//     maptime RUNS PROGRAM [ARGS...]
+//     maptime RUNS PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]...
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -83,15 +86,79 @@ bool answersPing(Display *dpy, Window window, Clock::time_point deadline)
     return false;
 }
 
+struct Measured {
+    char **command;
+    std::vector<double> millis;
+    long peakKiB = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Starts the program once and waits for its window to map, then closes it:
+// how long the window took to map. False where it mapped none.
+bool measure(Display *dpy, Measured &program)
+{
+    XSync(dpy, True);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.command[0], nullptr, nullptr, program.command, environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", program.command[0]);
+        return false;
+    }
+    Window window = None;
+    XEvent event;
+    while (!window && nextEvent(dpy, &event, start + std::chrono::seconds(10))) {
+        if (event.type == MapNotify && !event.xmap.override_redirect)
+            window = event.xmap.window;
+    }
+    const auto mapped = Clock::now();
+    if (!window) {
+        std::fprintf(stderr, "%s mapped no window\n", program.command[0]);
+        kill(pid, SIGKILL);
+        return false;
+    }
+    program.millis.push_back(std::chrono::duration<double, std::milli>(mapped - start).count());
+
+    // Once it has settled as a user would see it, close it as the window system does.
+    answersPing(dpy, window, mapped + std::chrono::seconds(2));
+    sendProtocol(dpy, window, "WM_DELETE_WINDOW");
+    int status = 0;
+    rusage usage{};
+    for (const auto deadline = Clock::now() + std::chrono::seconds(2);;) {
+        if (wait4(pid, &status, WNOHANG, &usage) == pid)
+            break;
+        if (Clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            break;
+        }
+        XEvent ignored;
+        nextEvent(dpy, &ignored, Clock::now() + std::chrono::milliseconds(10));
+    }
+    program.peakKiB = std::max(program.peakKiB, usage.ru_maxrss);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 3 || std::atoi(argv[1]) < 1) {
-        std::fprintf(stderr, "usage: %s RUNS PROGRAM [ARGS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RUNS PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]...\n", argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
+    std::vector<Measured> programs{{argv + 2}};
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0 && i + 1 < argc) {
+            argv[i] = nullptr; // the end of the command before it
+            programs.push_back({argv + i + 1});
+        }
+    }
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy) {
         std::fprintf(stderr, "cannot open the X display\n");
@@ -100,53 +167,22 @@ int main(int argc, char **argv)
     // Maps of top-level windows, and the program's answers to pings, come to the root.
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
 
-    std::vector<double> millis;
-    long peakKiB = 0;
     for (int run = 0; run < runs; ++run) {
-        XSync(dpy, True);
-        const auto start = Clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[2], nullptr, nullptr, argv + 2, environ) != 0) {
-            std::fprintf(stderr, "cannot start %s\n", argv[2]);
-            return 1;
+        for (Measured &program : programs) {
+            if (!measure(dpy, program))
+                return 1;
         }
-        Window window = None;
-        XEvent event;
-        while (!window && nextEvent(dpy, &event, start + std::chrono::seconds(10))) {
-            if (event.type == MapNotify && !event.xmap.override_redirect)
-                window = event.xmap.window;
-        }
-        const auto mapped = Clock::now();
-        if (!window) {
-            std::fprintf(stderr, "%s mapped no window\n", argv[2]);
-            kill(pid, SIGKILL);
-            return 1;
-        }
-        millis.push_back(std::chrono::duration<double, std::milli>(mapped - start).count());
-
-        // Once it has settled as a user would see it, close it as the window system does.
-        answersPing(dpy, window, mapped + std::chrono::seconds(2));
-        sendProtocol(dpy, window, "WM_DELETE_WINDOW");
-        int status = 0;
-        rusage usage{};
-        for (const auto deadline = Clock::now() + std::chrono::seconds(2);;) {
-            if (wait4(pid, &status, WNOHANG, &usage) == pid)
-                break;
-            if (Clock::now() >= deadline) {
-                kill(pid, SIGKILL);
-                wait4(pid, &status, 0, &usage);
-                break;
-            }
-            XEvent ignored;
-            nextEvent(dpy, &ignored, Clock::now() + std::chrono::milliseconds(10));
-        }
-        peakKiB = std::max(peakKiB, usage.ru_maxrss);
     }
     XCloseDisplay(dpy);
 
-    std::sort(millis.begin(), millis.end());
-    std::printf("%s: %d runs, map time median %.1f ms (min %.1f, max %.1f), peak RSS %.1f MiB\n", argv[2],
-                runs, millis[millis.size() / 2], millis.front(), millis.back(),
-                static_cast<double>(peakKiB) / 1024);
+    for (const Measured &program : programs) {
+        const auto [least, most] = std::minmax_element(program.millis.begin(), program.millis.end());
+        std::printf("%s: %d runs, map time median %.1f ms (min %.1f, max %.1f), peak RSS %.1f MiB\n",
+                    program.command[0], runs, median(program.millis), *least, *most,
+                    static_cast<double>(program.peakKiB) / 1024);
+    }
+    for (std::size_t i = 1; i < programs.size(); ++i)
+        std::printf("%s maps in %.2fx the time of %s (medians)\n", programs[i].command[0],
+                    median(programs[i].millis) / median(programs[0].millis), programs[0].command[0]);
     return 0;
 }

@@ -156,6 +156,17 @@ void connected()
 
 } // namespace
 
+// Menus and docks find the installed icon through the desktop file name; a
+// theme lookup here, with its largest sizes, would cost more start-up time
+// than the rest of the program's own start.
+QIcon Application::numarelIcon()
+{
+    QIcon icon;
+    for (int size : {NUMAREL_ICON_SIZES})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 Application::Application(char **argv)
     : QApplication(beforeConnecting(), argv)
 {
@@ -164,14 +175,6 @@ Application::Application(char **argv)
     setApplicationVersion(QStringLiteral(NUMAREL_VERSION));
     // Lets the desktop match the window to its menu entry and icon.
     setDesktopFileName(QStringLiteral(NUMAREL_APP_ID));
-    // The icon for title bars and task switchers, built in at the sizes they use.
-    // Menus and docks find the installed one through the desktop file name; a
-    // theme lookup here, with its largest sizes, would cost more start-up time
-    // than the rest of the program's own start.
-    QIcon icon;
-    for (int size : {NUMAREL_ICON_SIZES})
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
 
     // The program speaks only Spanish, so Qt's own texts (a field's context menu) do too.
     // They come from Qt's own folder, or where Qt has none (Windows), from the program.

@@ -5,6 +5,7 @@
 #define APPLICATION_H
 
 #include <QApplication>
+#include <QIcon>
 #include <QTranslator>
 
 // The program as the desktop sees it: its name, version and icon, and Qt's own
@@ -17,6 +18,9 @@ class Application : public QApplication
 
 public:
     explicit Application(char **argv);
+
+    // The icon for title bars and task switchers, built in at the sizes they use.
+    static QIcon numarelIcon();
 
 private:
     QTranslator qtTexts;

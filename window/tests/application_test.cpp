@@ -72,6 +72,7 @@ void TestApplication::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support )")));
     form = std::make_unique<Form1>();
     form->show();
+    qApp->setWindowIcon(Application::numarelIcon());
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 

@@ -30,8 +30,10 @@ def test_it_maps_with_its_title_size_and_icon(x):
     assert (hints.min_width, hints.min_height) == desktop.SIZE
     assert hints.max_width == 0 or hints.max_width > desktop.SIZE[0]
     # Title bars and task switchers show its own icon, drawn for each size they
-    # use (a window manager may put a stock icon of one size there).
-    assert x.icon_sizes(x.window) == [(16, 16), (24, 24), (32, 32), (48, 48), (64, 64)]
+    # use (a window manager may put a stock icon of one size there). It comes
+    # a moment after the window.
+    sizes = [(16, 16), (24, 24), (32, 32), (48, 48), (64, 64)]
+    desktop.wait_for(lambda: x.icon_sizes(x.window) == sizes, f"the icon at {sizes}", 5)
 
 
 def test_typing_follows_the_tab_order_and_stops_at_each_maximum(window, x):
