@@ -43,10 +43,8 @@ extern "C" {
 // Checks the texts written there, of the lengths given, and returns the
 // length of the answer; 0, which no answer has, where the lengths do not add
 // up to what was written.
-[[clang::export_name("numarelComprobar")]] std::size_t numarelComprobar(std::size_t entidad,
-                                                                         std::size_t oficina,
-                                                                         std::size_t control,
-                                                                         std::size_t cuenta)
+[[clang::export_name("numarelComprobar")]] std::size_t
+numarelComprobar(std::size_t entidad, std::size_t oficina, std::size_t control, std::size_t cuenta)
 {
     std::u16string_view parts[4];
     const std::size_t lengths[4] = {entidad, oficina, control, cuenta};

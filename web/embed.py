@@ -20,6 +20,7 @@ def plain(wasm2js):
     imports = made.split(");", 1)[0]
     if re.search(r"^\s*(import|export)\b", body, re.MULTILINE):
         raise SystemExit("embed.py: wasm2js's output imports or exports more than expected")
+    # REUSE-IgnoreStart: the header of what it writes
     return (
         "// SPDX-FileCopyrightText: The Numarel developers\n"
         "// SPDX-License-Identifier: MIT\n\n"
@@ -30,6 +31,7 @@ def plain(wasm2js):
         f"return Promise.resolve(asmFunc({imports}));\n"
         "}\n"
     )
+    # REUSE-IgnoreEnd
 
 
 if __name__ == "__main__":

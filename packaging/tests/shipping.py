@@ -4,6 +4,7 @@
 
 import hashlib
 import os
+import shutil
 import subprocess
 
 
@@ -17,6 +18,13 @@ def cpack(facts, folder, **environment):
         check=True,
         capture_output=True,
     )
+
+
+def packaged(facts, folder):
+    """The build's packages made anew in folder, as a test module starts from."""
+    shutil.rmtree(folder, ignore_errors=True)
+    cpack(facts, folder)
+    return folder
 
 
 def run(*command, **options):

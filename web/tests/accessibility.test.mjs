@@ -13,7 +13,7 @@ import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { after, describe, it } from "node:test";
 
-import { CHECKS, LABELS, boxOpen, boxSays, fill, launch, open, waitFor } from "./support.mjs";
+import { BOX_BUTTON, BOX_TITLE, CAPTIONS, CHECKS, LABELS, boxOpen, boxSays, fill, launch, open, waitFor } from "./support.mjs";
 
 const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
@@ -66,9 +66,9 @@ describe("a screen reader", () => {
         assert.deepEqual(named(nodes, "RootWebArea"), ["Cuenta bancaria"]);
         assert.deepEqual(
             nodes.filter((n) => n.role === "heading").map((n) => [n.name, n.level]),
-            [["Comprobar de cuenta bancaria", 1]]);
+            [[CAPTIONS.Label2, 1]]);
         assert.deepEqual(named(nodes, "textbox"), LABELS);
-        assert.deepEqual(named(nodes, "button"), ["Comprobar", "Salir"]);
+        assert.deepEqual(named(nodes, "button"), [CAPTIONS.Command1, CAPTIONS.Command2]);
         // The labels are read as text and take no focus.
         for (const label of LABELS)
             assert.ok(nodes.some((n) => n.role === "StaticText" && n.name === label && !n.focusable), label);
@@ -87,16 +87,16 @@ describe("a screen reader", () => {
         await boxSays(page);
         const up = await tree(page);
         const box = up.find((n) => n.role === "dialog");
-        assert.deepEqual(box && [box.name, box.description, box.modal], ["Numarel", CHECKS.wrong[1], true]);
-        assert.deepEqual([focusedNode(up).role, focusedNode(up).name], ["button", "Aceptar"]);
+        assert.deepEqual(box && [box.name, box.description, box.modal], [BOX_TITLE, CHECKS.wrong[1], true]);
+        assert.deepEqual([focusedNode(up).role, focusedNode(up).name], ["button", BOX_BUTTON]);
         // The window behind is hidden from it while the box is up.
         assert.deepEqual(named(up, "textbox"), []);
-        assert.deepEqual(named(up, "button"), ["Aceptar"]);
+        assert.deepEqual(named(up, "button"), [BOX_BUTTON]);
 
         await page.keyboard.press("Enter");
         await waitFor(async () => !(await boxOpen(page)), "the box to close");
         const back = await tree(page);
-        assert.deepEqual([focusedNode(back).role, focusedNode(back).name], ["button", "Comprobar"]);
+        assert.deepEqual([focusedNode(back).role, focusedNode(back).name], ["button", CAPTIONS.Command1]);
         assert.deepEqual(named(back, "textbox"), LABELS);
         await page.close();
     });

@@ -9,8 +9,8 @@ import assert from "node:assert/strict";
 import { after, describe, it } from "node:test";
 
 import {
-    BOX_TITLE, CHECKS, CHROMIUM, EMOJI, FIELDS, FIREFOX, NOWASM, TITLE, boxOpen, boxSays, countBoxes, fill, focused,
-    launch, open, paste, reopen, serve, value, values, waitFor,
+    BOX_BUTTON, BOX_TITLE, CHECKS, CHROMIUM, EMOJI, FACTS, FIELDS, LIMITS, NOWASM, TITLE, boxOpen, boxSays, countBoxes,
+    fill, focused, launch, open, paste, reopen, serve, value, values, waitFor,
 } from "./support.mjs";
 
 const browser = await launch();
@@ -44,7 +44,7 @@ describe("Comprobar", () => {
             const page = await reopen(tab);
             await fill(page, code);
             await page.click("#Command1");
-            assert.deepEqual(await boxSays(page), { title: BOX_TITLE, text: said, buttons: ["Aceptar"] });
+            assert.deepEqual(await boxSays(page), { title: BOX_TITLE, text: said, buttons: [BOX_BUTTON] });
             assert.equal(await focused(page), "boxOk");
             await page.keyboard.press("Enter");
             await waitFor(async () => !(await boxOpen(page)), "the box to close");
@@ -122,16 +122,15 @@ describe("the fields", () => {
     // judged on what the browser inserts: a pasted line break as a blank).
     const U10000 = "\u{10000}"; // its second half is DC00, the first of the second halves
     const edits = [
-        ["a fifth digit in Entidad", "txtEnt", "", "type", "12345", "1234"],
-        ["a fifth digit in Oficina", "txtOfi", "", "type", "567890", "5678"],
-        ["a third digit in Control", "txtCtr", "", "type", "019", "01"],
-        ["an eleventh digit in Cuenta", "txtCta", "", "type", "012345678901", "0123456789"],
+        // A digit past each field's limit.
+        ...FIELDS.map((id) => [`a digit past the limit of ${id}`, id, "", "type", "0123456789012".slice(0, LIMITS[id] + 1),
+                               "0123456789012".slice(0, LIMITS[id])]),
         ["letters and blanks", "txtEnt", "", "type", "a b.", "a b."],
         ["an emoji where it fits", "txtCtr", "", "type", EMOJI, EMOJI],
         ["an emoji with one unit left", "txtCtr", "1", "type", EMOJI, "1"],
         ["an emoji with one unit left, then a key", "txtEnt", "12", "type", `3${EMOJI}4`, "1234"],
-        ["a long paste in Entidad", "txtEnt", "", "paste", "21000418450200051332", "2100"],
-        ["a long paste in Cuenta", "txtCta", "", "paste", "020005133299999", "0200051332"],
+        ["a long paste in Entidad", "txtEnt", "", "paste", "21000418450200051332", "21000418450200051332".slice(0, LIMITS.txtEnt)],
+        ["a long paste in Cuenta", "txtCta", "", "paste", "020005133299999", "020005133299999".slice(0, LIMITS.txtCta)],
         ["a paste into a part-filled field", "txtCtr", "4", "paste", "567", "45"],
         ["a paste into a full field", "txtOfi", "0418", "paste", "99", "0418"],
         ["a paste cut inside a character: refused whole", "txtEnt", "12", "paste", `3${EMOJI}`, "12"],
@@ -204,8 +203,7 @@ describe("where nothing can be checked", { skip: NOWASM && "the same with WebAss
             await page.click("#Command1");
             const box = await boxSays(page);
             assert.deepEqual(box, {
-                title: BOX_TITLE, text: "No se ha podido cargar la comprobación. Vuelva a cargar la página.",
-                buttons: ["Aceptar"],
+                title: BOX_TITLE, text: FACTS.page.cannotCheck, buttons: [BOX_BUTTON],
             });
             await page.keyboard.press("Enter");
             await waitFor(async () => !(await boxOpen(page)), "the box to close");
@@ -231,7 +229,7 @@ describe("where nothing can be checked", { skip: NOWASM && "the same with WebAss
                 said: document.getElementById("Form1").innerText.split("\n").at(-1),
             }));
             assert.deepEqual(seen, {
-                scripts: true, buttons: "none", said: "Para comprobar la cuenta, active JavaScript en este navegador.",
+                scripts: true, buttons: "none", said: FACTS.page.noScript,
             });
             await page.close();
         } finally {

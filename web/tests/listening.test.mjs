@@ -16,7 +16,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { BOX_TITLE, BROWSER, CHECKS, LABELS, boxOpen, focused, launch, open, waitFor } from "./support.mjs";
+import { BOX_BUTTON, BOX_TITLE, BROWSER, CAPTIONS, CHECKS, LABELS, boxOpen, focused, launch, open, waitFor } from "./support.mjs";
 
 const home = mkdtempSync(join(tmpdir(), "numarel-listening-"));
 const environment = {
@@ -151,7 +151,7 @@ describe(`${BROWSER} with Orca`, () => {
     it("names each field as the focus reaches it, then Comprobar", async () => {
         for (const [i, part] of code.entries()) {
             type(part);
-            const next = i + 1 < LABELS.length ? field(LABELS[i + 1]) : button("Comprobar");
+            const next = i + 1 < LABELS.length ? field(LABELS[i + 1]) : button(CAPTIONS.Command1);
             await listen(() => press("Tab"), [next], `Tab after ${LABELS[i]}`);
         }
     });
@@ -163,7 +163,7 @@ describe(`${BROWSER} with Orca`, () => {
             assert.equal(await focused(page), "Command1");
             const start = spoken().length;
             press("space");
-            await waitFor(async () => (await boxOpen(page)) && spoken().slice(start).includes(button("Aceptar")),
+            await waitFor(async () => (await boxOpen(page)) && spoken().slice(start).includes(button(BOX_BUTTON)),
                           "the box to open, and Orca to say Aceptar", 30_000).catch(async (error) => {
                 error.message += ` (the box ${(await boxOpen(page)) ? "open" : "closed"}, the focus on ` +
                     `${await focused(page)}; Orca said ${JSON.stringify(spoken().slice(start))})`;
@@ -173,7 +173,7 @@ describe(`${BROWSER} with Orca`, () => {
             const middle = spoken().length;
             press(...keys);
             await waitFor(async () => !(await boxOpen(page)) && (await focused(page)) === "Command1" &&
-                          spoken().slice(middle).includes(button("Comprobar")),
+                          spoken().slice(middle).includes(button(CAPTIONS.Command1)),
                           "the box to close, and Orca to say Comprobar", 30_000);
             await silence();
             const [opened, closed] = [spoken().slice(start, middle), spoken().slice(middle)];
@@ -182,7 +182,7 @@ describe(`${BROWSER} with Orca`, () => {
             const alert = opened.findIndex((utterance) => new RegExp(
                 `^((alerta|diálogo) ${BOX_TITLE}|${BOX_TITLE} (alerta|diálogo))( ${said})?\\.?$`).test(utterance));
             assert.ok(alert >= 0, `no alert named ${BOX_TITLE}: ${heard}`);
-            assert.equal(opened.filter((utterance) => utterance === button("Aceptar")).length, 1, heard);
+            assert.equal(opened.filter((utterance) => utterance === button(BOX_BUTTON)).length, 1, heard);
             // Nothing of the box is read again on the way back.
             assert.ok(!closed.some((utterance) => utterance.includes(said) || utterance.includes(BOX_TITLE)), heard);
             assert.equal(opened.filter((utterance) => quietly(utterance).includes(said)).length, 1, heard);
@@ -191,7 +191,7 @@ describe(`${BROWSER} with Orca`, () => {
 
     it("says nothing more of the box once it is gone", async () => {
         const all = await silence();
-        const last = all.lastIndexOf(button("Comprobar"));
+        const last = all.lastIndexOf(button(CAPTIONS.Command1));
         assert.ok(last >= 0);
         assert.deepEqual(all.slice(last + 1).filter((utterance) => utterance.includes(said)), []);
     });

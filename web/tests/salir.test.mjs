@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { after, it } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { CHECKS, PAGE, actUntil, fill, focused, launch, open, waitFor } from "./support.mjs";
+import { CHECKS, FACTS, PAGE, actUntil, fill, focused, launch, open, waitFor } from "./support.mjs";
 
 
 // WebKit lets a page open a window of its own only where told to.
@@ -55,7 +55,7 @@ it("ends the page where the window stays: nothing typed is left, and the reader 
     const ended = await waitFor(
         () => page.evaluate(() => !document.getElementById("ended").hidden && document.body.innerText),
         "the page to end");
-    assert.equal(ended.trim(), "Numarel ha terminado. Puede cerrar esta pestaña.");
+    assert.equal(ended.trim(), FACTS.page.ended);
     assert.equal(await focused(page), "ended");
     assert.deepEqual(
         await page.evaluate(() => [document.querySelectorAll("input, button, dialog").length, document.body.innerHTML]).then(

@@ -8,6 +8,7 @@
 // as a user opens it; what the desktop program's tests know of the window;
 // and waits that end as soon as what they wait for holds.
 
+import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { basename, dirname, join } from "node:path";
@@ -27,25 +28,23 @@ export const WEBKIT = BROWSER === "webkit";
 // Firefox's javascript.options.wasm, WebKit's own switch (Lockdown Mode's).
 export const NOWASM = process.env.NUMAREL_NOWASM === "1";
 
-export const TITLE = " Cuenta bancaria";
-export const BOX_TITLE = "Numarel";
-export const FIELDS = ["txtEnt", "txtOfi", "txtCtr", "txtCta"];
-export const LABELS = ["Entidad:", "Oficina:", "Control:", "Cuenta:"];
-
-// Sample codes, as typed into the four fields, and what the box then says:
-// the desktop program's, and one for each message.
-export const CHECKS = {
-    right: [["1234", "5678", "01", "0123456789"], "Cuenta bancaria correcta"],
-    wrong: [["1234", "5678", "10", "0123456789"], "Cuenta bancaria incorrecta: 01"],
-    malformed: [["1234", "56b8", "01", "0123456789"], "El código de la oficina debe tener 4 dígitos"],
-    empty: [["", "", "", ""], "El código de la entidad debe tener 4 dígitos"],
-    "control of one digit": [["1234", "5678", "1", "0123456789"], "El código de la control debe tener 2 dígitos"],
-    "account too short": [["1234", "5678", "01", "012345678"], "El número de la cuenta debe tener 10 dígitos"],
-    // Every length is checked before any digit.
-    "letter in entity, office short": [["12a4", "123", "01", "0123456789"], "El código de la oficina debe tener 4 dígitos"],
-    "letter in entity": [["12a4", "5678", "01", "0123456789"], "El código de la entidad debe tener 4 dígitos"],
-    "blank ending the account": [["1234", "5678", "01", "012345678 "], "El número de la cuenta debe tener 10 dígitos"],
-};
+// The window's facts, as the desktop program's tests read them too
+// (window/facts.json): its caption, its controls, the box, sample codes with
+// what Comprobar says of each, and the page's own words.
+export const FACTS = JSON.parse(readFileSync(process.env.NUMAREL_FACTS, "utf8"));
+const named = (name) => FACTS.controls.find((c) => c.name === name);
+export const TITLE = FACTS.window.caption;
+export const BOX_TITLE = FACTS.box.title;
+export const BOX_BUTTON = FACTS.box.button;
+export const FIELDS = FACTS.controls.filter((c) => c.kind === "field").map((c) => c.name);
+export const LABELS = FIELDS.map((name) => named(named(name).label).caption);
+export const LIMITS = Object.fromEntries(FIELDS.map((name) => [name, named(name).maxLength]));
+// Each control's left, top, width and height in the desktop window's client
+// area, in pixels at 96 dpi (a field's width at the least).
+export const PLACES = Object.fromEntries(FACTS.controls.map((c) => [c.name, c.place]));
+export const CAPTIONS = Object.fromEntries(FACTS.controls.filter((c) => c.caption).map((c) => [c.name, c.caption]));
+// Sample codes, as typed into the four fields, and what the box then says.
+export const CHECKS = Object.fromEntries(Object.entries(FACTS.checks).map(([id, c]) => [id, [c.code, c.says]]));
 
 export const EMOJI = "\u{1F600}";
 

@@ -9,29 +9,15 @@
 import assert from "node:assert/strict";
 import { after, describe, it } from "node:test";
 
-import { CHROMIUM, FIELDS, WEBKIT, boxSays, launch, open } from "./support.mjs";
+import { CHROMIUM, FACTS, FIELDS, LIMITS, PLACES, WEBKIT, boxSays, launch, open } from "./support.mjs";
 
 // WebKit's WebDriver can set neither a page's zoom nor its text's size, and
 // MiniBrowser's window is never narrower than its toolbar, 447 px.
 const zooms = { skip: WEBKIT && "WebKit's WebDriver cannot zoom" };
 const phones = { skip: WEBKIT && "MiniBrowser's window is at least 447 px wide" };
 
-// The desktop window's controls: left, top, width and height in its client
-// area, in pixels at 96 dpi (a field's width at the least).
-const PLACES = {
-    Label2: [8, 8, 273, 33],
-    Label1: [16, 56, 73, 17],
-    txtEnt: [88, 56, 57, 25],
-    Label3: [16, 96, 73, 17],
-    txtOfi: [88, 96, 57, 25],
-    Label4: [16, 136, 73, 17],
-    txtCtr: [88, 136, 25, 25],
-    Label5: [16, 176, 73, 17],
-    txtCta: [88, 176, 121, 25],
-    Command1: [24, 216, 113, 25],
-    Command2: [160, 216, 113, 25],
-};
-const LONGEST = { txtEnt: "8888", txtOfi: "8888", txtCtr: "88", txtCta: "8888888888" };
+// Each field's longest entry of digits (8 is a font's widest digit, or as wide).
+const LONGEST = Object.fromEntries(Object.entries(LIMITS).map(([id, limit]) => [id, "8".repeat(limit)]));
 
 // One browser for the tests, and one whose text is larger where the browser
 // makes it so from its start (Firefox's default font size).
@@ -93,7 +79,7 @@ function assertWhole(seen) {
         for (const other of controls.slice(controls.indexOf(id) + 1))
             assert.ok(!overlap(control.box, seen[other].box), `${id} (${control.box}) over ${other} (${seen[other].box})`);
     }
-    for (const [label, field] of [["Label1", "txtEnt"], ["Label3", "txtOfi"], ["Label4", "txtCtr"], ["Label5", "txtCta"]])
+    for (const { label, name: field } of FACTS.controls.filter((c) => c.kind === "field"))
         assert.ok(seen[label].text[0] + seen[label].text[2] <= seen[field].box[0], `${label} runs into ${field}`);
 }
 
@@ -118,7 +104,7 @@ describe("at 100 % zoom", () => {
             const expected = id.startsWith("txt") ? Math.max(width, LONGEST[id].length * digit + 9) : width;
             assert.ok(Math.abs(w - expected) < 0.05, `${id}: ${w} wide, not ${expected}`);
         }
-        assert.deepEqual(seen.window.slice(2), [296, 254]);
+        assert.deepEqual(seen.window.slice(2), FACTS.window.size);
         assertWhole(seen);
         await page.close();
     });
@@ -142,7 +128,7 @@ describe("every caption and entry whole", () => {
             await cdp.send("Page.setFontSizes", { fontSizes: { standard: 32 } });
         }
         const seen = await measure(page);
-        assert.deepEqual(seen.window.slice(2), [592, 508]);
+        assert.deepEqual(seen.window.slice(2), FACTS.window.size.map((side) => 2 * side));
         assertWhole(seen);
         await page.close();
     });

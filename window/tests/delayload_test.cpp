@@ -68,8 +68,7 @@ int main()
     for (const auto &call : calls) {
         threads.emplace_back([&] {
             waiting.fetch_add(1);
-            while (waiting.load() < calls.size()) {
-            }
+            while (waiting.load() < calls.size()) { }
             if (call())
                 answered.fetch_add(1);
         });
@@ -77,12 +76,14 @@ int main()
     for (auto &thread : threads)
         thread.join();
     if (answered.load() != calls.size()) {
-        std::fprintf(stderr, "%zu of %zu calls answered as the functions do\n", answered.load(), calls.size());
+        std::fprintf(stderr, "%zu of %zu calls answered as the functions do\n", answered.load(),
+                     calls.size());
         return 1;
     }
     if (protection(&__imp_StrChrW) != before) {
         std::fprintf(stderr, "the import table's protection was %#lx, and is %#lx\n",
-                     static_cast<unsigned long>(before), static_cast<unsigned long>(protection(&__imp_StrChrW)));
+                     static_cast<unsigned long>(before),
+                     static_cast<unsigned long>(protection(&__imp_StrChrW)));
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 // Comprobar and the message box it opens: what it says, how it looks and
 // closes, that it is modal, and that the window is as it was once it is gone.
 
+#include "facts.h"
 #include "support.h"
 
 #include <QAccessible>
@@ -49,16 +50,8 @@ void TestForm1Box::check_data()
     QTest::addColumn<QString>("cta");
     QTest::addColumn<QString>("message");
 
-    auto row = [](const char *name, const char *ent, const char *ofi, const char *ctr, const char *cta,
-                  const char *message) {
-        QTest::newRow(name) << QString::fromUtf8(ent) << QString::fromUtf8(ofi) << QString::fromUtf8(ctr)
-                            << QString::fromUtf8(cta) << QString::fromUtf8(message);
-    };
-    row("right code", "1234", "5678", "01", "0123456789", "Cuenta bancaria correcta");
-    row("wrong code", "1234", "5678", "10", "0123456789", "Cuenta bancaria incorrecta: 01");
-    row("office 56b8", "1234", "56b8", "01", "0123456789", "El código de la oficina debe tener 4 dígitos");
-    row("short account", "1234", "5678", "01", "012345678", "El número de la cuenta debe tener 10 dígitos");
-    row("all empty", "", "", "", "", "El código de la entidad debe tener 4 dígitos");
+    for (const facts::Check &c : facts::checks())
+        QTest::newRow(qPrintable(c.id)) << c.code[0] << c.code[1] << c.code[2] << c.code[3] << c.says;
 }
 
 void TestForm1Box::check()
@@ -77,10 +70,10 @@ void TestForm1Box::check()
     for (int click = 1; click <= 2; ++click) {
         const auto box = boxAfter(this->click(comprobar()));
         QVERIFY(box);
-        QCOMPARE(box->title, u"Numarel"_s);
+        QCOMPARE(box->title, facts::boxTitle());
         QCOMPARE(box->text, message);
         QCOMPARE(box->icon, QMessageBox::NoIcon);
-        QCOMPARE(box->buttons, QStringList{u"Aceptar"_s});
+        QCOMPARE(box->buttons, QStringList{facts::boxButton()});
         QCOMPARE(box->role, QMessageBox::AcceptRole);
         QVERIFY(box->messageOnOneLine);
         QCOMPARE(WindowState::of(form.get(), fields()), before);
@@ -104,11 +97,12 @@ void TestForm1Box::keysPressComprobar()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
 
-    fill("1234", "5678", "10", "0123456789");
+    const facts::Check wrong = facts::check(u"wrong"_s);
+    fill(wrong.code[0], wrong.code[1], wrong.code[2], wrong.code[3]);
     comprobar()->setFocus();
     const auto box = boxAfter([&] { QTest::keyClick(comprobar(), Qt::Key(key), modifiers); });
     QVERIFY(box);
-    QCOMPARE(box->text, u"Cuenta bancaria incorrecta: 01"_s);
+    QCOMPARE(box->text, wrong.says);
 }
 
 // Closing the box returns to the window as it was: the texts, where each cursor
@@ -170,13 +164,14 @@ void TestForm1Box::boxClosesEveryWay()
 {
     QFETCH(int, way);
 
-    fill("1234", "5678", "01", "0123456789");
+    const facts::Check right = facts::check(u"right"_s);
+    fill(right.code[0], right.code[1], right.code[2], right.code[3]);
     comprobar()->setFocus();
     const WindowState before = WindowState::of(form.get(), fields());
     const auto box = boxAfter([this] { QTest::keyClick(comprobar(), Qt::Key_Space); }, BoxCloser::Way(way));
 
     QVERIFY(box);
-    QCOMPARE(box->text, u"Cuenta bancaria correcta"_s);
+    QCOMPARE(box->text, right.says);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(QApplication::topLevelWidgets(), QWidgetList{form.get()});
     QCOMPARE(WindowState::of(form.get(), fields()), before);

@@ -4,12 +4,14 @@
 // The window as it is laid out and drawn: its controls, their places, fonts and
 // focus order, captions and entries drawn whole, and its look on Windows.
 
+#include "facts.h"
 #include "support.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QStyleHints>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -44,26 +47,26 @@ private slots:
 private:
     static qreal designedPoints(const QWidget *control)
     {
-        return control->objectName() == "Label2"_L1 ? 13.5 : 12;
+        return facts::control(control->objectName()).points;
     }
 };
 
 void TestForm1Layout::window()
 {
     QCOMPARE(form->objectName(), u"Form1"_s);
-    QCOMPARE(form->windowTitle(), u" Cuenta bancaria"_s);
+    QCOMPARE(form->windowTitle(), facts::caption());
     QVERIFY(form->isWindow());
     // A dialog would give Enter and Escape a meaning.
     QVERIFY(!form->inherits("QDialog"));
-    QCOMPARE(form->size(), QSize(296, 254));
+    QCOMPARE(form->size(), facts::size());
     const auto flags = form->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     // It grows, but never so small that a control is hidden.
-    QCOMPARE(form->minimumSize(), QSize(296, 254));
-    QVERIFY(form->maximumWidth() > 296 && form->maximumHeight() > 254);
-    QCOMPARE(allControls().size(), 11);
+    QCOMPARE(form->minimumSize(), facts::size());
+    QVERIFY(form->maximumWidth() > facts::size().width() && form->maximumHeight() > facts::size().height());
+    QCOMPARE(allControls().size(), facts::controls().size());
 }
 
 void TestForm1Layout::controls_data()
@@ -74,22 +77,14 @@ void TestForm1Layout::controls_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<int>("maxLength");
 
-    auto row = [](const char *what, const char *name, const char *className, const QString &caption,
-                  QRect geometry, int maxLength = 0) {
-        QTest::newRow(what) << QString::fromLatin1(name) << QString::fromLatin1(className) << caption
-                            << geometry << maxLength;
-    };
-    row("heading", "Label2", "QLabel", u"Comprobar de cuenta bancaria"_s, {8, 8, 273, 33});
-    row("entity label", "Label1", "QLabel", u"Entidad:"_s, {16, 56, 73, 17});
-    row("entity field", "txtEnt", "QLineEdit", {}, {88, 56, 57, 25}, 4);
-    row("office label", "Label3", "QLabel", u"Oficina:"_s, {16, 96, 73, 17});
-    row("office field", "txtOfi", "QLineEdit", {}, {88, 96, 57, 25}, 4);
-    row("control label", "Label4", "QLabel", u"Control:"_s, {16, 136, 73, 17});
-    row("control field", "txtCtr", "QLineEdit", {}, {88, 136, 25, 25}, 2);
-    row("account label", "Label5", "QLabel", u"Cuenta:"_s, {16, 176, 73, 17});
-    row("account field", "txtCta", "QLineEdit", {}, {88, 176, 121, 25}, 10);
-    row("check button", "Command1", "QPushButton", u"Comprobar"_s, {24, 216, 113, 25});
-    row("quit button", "Command2", "QPushButton", u"Salir"_s, {160, 216, 113, 25});
+    const QHash<QString, QString> classes{
+        {u"label"_s, u"QLabel"_s}, {u"field"_s, u"QLineEdit"_s}, {u"button"_s, u"QPushButton"_s}};
+    for (const facts::Control &c : facts::controls()) {
+        // A field's caption is its label's: it shows none of its own.
+        QTest::newRow(qPrintable(c.name))
+            << c.name << classes[c.kind] << (c.kind == u"field" ? QString() : c.caption) << c.place
+            << c.maxLength;
+    }
 }
 
 void TestForm1Layout::controls()
@@ -255,10 +250,10 @@ void TestForm1Layout::labelsNameTheirFields_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("spoken");
 
-    QTest::newRow("entity") << u"Label1"_s << u"txtEnt"_s << u"Entidad:"_s;
-    QTest::newRow("office") << u"Label3"_s << u"txtOfi"_s << u"Oficina:"_s;
-    QTest::newRow("control") << u"Label4"_s << u"txtCtr"_s << u"Control:"_s;
-    QTest::newRow("account") << u"Label5"_s << u"txtCta"_s << u"Cuenta:"_s;
+    for (const facts::Control &c : facts::controls()) {
+        if (c.kind == u"field")
+            QTest::newRow(qPrintable(c.name)) << c.label << c.name << c.caption;
+    }
 }
 
 void TestForm1Layout::labelsNameTheirFields()
@@ -283,8 +278,16 @@ void TestForm1Layout::focusStartsInEntity()
 
 void TestForm1Layout::tabOrder()
 {
-    const QList<QWidget *> order{field("txtEnt"), field("txtOfi"), field("txtCtr"),
-                                 field("txtCta"), comprobar(),     salir()};
+    // The controls that take the focus, by their tab index.
+    QList<facts::Control> stops;
+    for (const facts::Control &c : facts::controls()) {
+        if (c.kind != u"label")
+            stops.append(c);
+    }
+    std::ranges::sort(stops, {}, &facts::Control::tabIndex);
+    QList<QWidget *> order;
+    for (const facts::Control &c : stops)
+        order.append(form->findChild<QWidget *>(c.name));
     for (qsizetype i = 1; i <= order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), order[i % order.size()]);

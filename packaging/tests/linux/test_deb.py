@@ -9,19 +9,16 @@ import glob
 import gzip
 import os
 import re
-import shutil
 import subprocess
 
 import pytest
 
-from shipping import cpack, run
+from shipping import packaged, run
 
 
 @pytest.fixture(scope="module")
 def deb(facts):
-    shutil.rmtree(facts.deb_folder, ignore_errors=True)
-    cpack(facts, facts.deb_folder)
-    (made,) = glob.glob(os.path.join(facts.deb_folder, f"numarel_{facts.deb_version}_*.deb"))
+    (made,) = glob.glob(os.path.join(packaged(facts, facts.deb_folder), f"numarel_{facts.deb_version}_*.deb"))
     return made
 
 

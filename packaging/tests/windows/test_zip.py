@@ -9,21 +9,18 @@ installer's and the signing's tests find them."""
 
 import os
 import re
-import shutil
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
 import pefile
 import pytest
 
-from shipping import cpack, read, sha256
+from shipping import packaged, read, sha256
 
 
 @pytest.fixture(scope="module")
 def downloads(facts):
-    shutil.rmtree(facts.downloads_folder, ignore_errors=True)
-    cpack(facts, facts.downloads_folder)
-    return facts.downloads_folder
+    return packaged(facts, facts.downloads_folder)
 
 
 @pytest.fixture(scope="module")

@@ -39,6 +39,15 @@ def numarel(request):
 
 
 @pytest.fixture
+def uiaread_path(request):
+    """The UI Automation client that reads as Windows screen readers do (Wine)."""
+    path = request.config.getoption("--uiaread")
+    if not path:
+        pytest.skip("no UI Automation client given (--uiaread)")
+    return os.path.abspath(path)
+
+
+@pytest.fixture
 def program(numarel):
     started = desktop.Program(*numarel)
     yield started
@@ -72,7 +81,7 @@ class Window:
 
     def accept(self, box):
         """Closes the box with its Aceptar and waits until it is gone."""
-        desktop.press(desktop.find(box, desktop.BUTTON, "Aceptar"))
+        desktop.press(desktop.find(box, desktop.BUTTON, desktop.BOX_BUTTON))
         desktop.wait_for(lambda: not self.boxes(), "the box to close")
 
 
@@ -86,8 +95,8 @@ def window(program):
         app,
         frame,
         fields,
-        desktop.find(frame, desktop.BUTTON, "Comprobar"),
-        desktop.find(frame, desktop.BUTTON, "Salir"),
+        desktop.find(frame, desktop.BUTTON, desktop.COMPROBAR),
+        desktop.find(frame, desktop.BUTTON, desktop.SALIR),
     )
 
 

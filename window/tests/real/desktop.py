@@ -9,6 +9,7 @@ what a window manager reads of a window from python-xlib. Every wait has a
 deadline and ends as soon as what it waits for holds.
 """
 
+import json
 import os
 import subprocess
 import tempfile
@@ -17,18 +18,27 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-TITLE = " Cuenta bancaria"
+# The window's facts, as the C++ and the web page's tests read them too.
+with open(os.path.join(os.path.dirname(__file__), "..", "..", "facts.json"), encoding="utf-8") as f:
+    FACTS = json.load(f)
+CONTROLS = {control["name"]: control for control in FACTS["controls"]}
+TITLE = FACTS["window"]["caption"]
 # The window's size, in pixels at 96 dpi, as it first shows and at the least.
-SIZE = (296, 254)
-BOX_TITLE = "Numarel"
-LABELS = ("Entidad:", "Oficina:", "Control:", "Cuenta:")
+SIZE = tuple(FACTS["window"]["size"])
+BOX_TITLE = FACTS["box"]["title"]
+BOX_BUTTON = FACTS["box"]["button"]
+FIELDS = tuple(name for name, control in CONTROLS.items() if control["kind"] == "field")
+LABELS = tuple(CONTROLS[CONTROLS[name]["label"]]["caption"] for name in FIELDS)
+LIMITS = tuple(CONTROLS[name]["maxLength"] for name in FIELDS)
+COMPROBAR = CONTROLS["Command1"]["caption"]
+SALIR = CONTROLS["Command2"]["caption"]
 
-# Sample codes, as typed into the four fields, and what the box then says.
+# Sample codes, as typed into the four fields, and what the box then says:
+# those of the facts that the real sessions, each a second or two a check,
+# take.
 CHECKS = {
-    "right": (("1234", "5678", "01", "0123456789"), "Cuenta bancaria correcta"),
-    "wrong": (("1234", "5678", "10", "0123456789"), "Cuenta bancaria incorrecta: 01"),
-    "malformed": (("1234", "56b8", "01", "0123456789"), "El código de la oficina debe tener 4 dígitos"),
-    "empty": (("", "", "", ""), "El código de la entidad debe tener 4 dígitos"),
+    id: (tuple(FACTS["checks"][id]["code"]), FACTS["checks"][id]["says"])
+    for id in ("right", "wrong", "malformed", "empty")
 }
 
 

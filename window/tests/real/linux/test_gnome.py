@@ -88,7 +88,7 @@ def test_it_tells_gnome_that_the_box_is_a_modal_dialog(request):
     try:
         app = desktop.application(program.pid)
         window = desktop.window(app, desktop.TITLE)
-        desktop.press(desktop.find(window, desktop.BUTTON, "Comprobar"))
+        desktop.press(desktop.find(window, desktop.BUTTON, desktop.COMPROBAR))
         desktop.window(app, desktop.BOX_TITLE)
         sent = re.compile(r"xdg_dialog_v1[@#]\d+\.set_modal\(\)")
         desktop.wait_for(lambda: sent.search(program.stderr()), "Qt to make the box a modal dialog")

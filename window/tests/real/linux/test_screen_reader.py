@@ -9,7 +9,7 @@ import desktop
 
 
 def test_the_window_has_its_caption_and_size(window):
-    assert window.frame.name == " Cuenta bancaria"
+    assert window.frame.name == desktop.TITLE
     # Judged once the compositor has given it its size: a window first shown
     # can be reported smaller for a moment.
     desktop.wait_for(
@@ -38,13 +38,13 @@ def test_the_box_says_what_the_check_found(window, code, said):
 # A screen reader's press reaches a button past the box's modality: neither
 # button may act while the box is up.
 def test_the_buttons_wait_while_the_box_is_up(program, window):
-    window.fill("1234", "5678", "01", "0123456789")
+    window.fill(*desktop.CHECKS["right"][0])
     box = window.check()
 
     desktop.press(window.comprobar)
     desktop.press(window.salir)
     # Qt animates a press: Aceptar's, pressed last, lands after the other two.
-    desktop.press(desktop.find(box, desktop.BUTTON, "Aceptar"))
+    desktop.press(desktop.find(box, desktop.BUTTON, desktop.BOX_BUTTON))
     desktop.wait_for(lambda: not program.running() or box not in window.boxes(), "the box to close")
 
     assert not window.boxes(), "a second box opened"

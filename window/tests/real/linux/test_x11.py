@@ -37,11 +37,13 @@ def test_it_maps_with_its_title_size_and_icon(x):
 
 
 def test_typing_follows_the_tab_order_and_stops_at_each_maximum(window, x):
-    for i, typed in enumerate(["12345", "567890", "012", "01234567890"]):
+    # A digit more than each field takes.
+    digits = "012345678901234"
+    for i, limit in enumerate(desktop.LIMITS):
         if i:
             x11.key("Tab")
-        x11.type_text(typed)
-    fields_read(window, "1234", "5678", "01", "0123456789")
+        x11.type_text(digits[: limit + 1])
+    fields_read(window, *(digits[:limit] for limit in desktop.LIMITS))
     x11.key("shift+Tab", "shift+Tab", "shift+Tab")
     wait_until_focused(window.fields[0])
 
@@ -53,16 +55,15 @@ def test_it_types_any_text(window, x):
 
 
 def test_comprobar_opens_a_modal_box_that_leaves_the_fields_alone(program, window, x):
-    x11.type_text("1234\t5678\t10\t0123456789")
-    fields_read(window, "1234", "5678", "10", "0123456789")
+    code, said = desktop.CHECKS["wrong"]
+    x11.type_text("\t".join(code))
+    fields_read(window, *code)
 
     for _ in range(2):
         x11.click(window.comprobar)
         box = x.find_window(desktop.BOX_TITLE, 5)
         assert x.transient_for(box) == x.window.id
-        assert (
-            desktop.message(desktop.window(window.app, desktop.BOX_TITLE)) == "Cuenta bancaria incorrecta: 01"
-        )
+        assert desktop.message(desktop.window(window.app, desktop.BOX_TITLE)) == said
         # Its frame offers closing only.
         assert x.frame_offers(box) == {"minimize": False, "maximize": False, "close": True}
         # Modal: the window under the box takes no click. Events come in order,
@@ -77,7 +78,7 @@ def test_comprobar_opens_a_modal_box_that_leaves_the_fields_alone(program, windo
     # window manager, once the window has the keyboard again).
     x.focus(x.window)
     wait_until_focused(window.comprobar)
-    assert window.texts() == ["1234", "5678", "10", "0123456789"]
+    assert window.texts() == list(code)
 
 
 # As a window manager does for a modal dialog: a click on the window, Alt+Tab or
@@ -113,11 +114,12 @@ def test_enter_and_escape_in_a_field_do_nothing(program, window, x, keys):
 
 
 def test_enter_presses_the_focused_button(program, window, x):
-    x11.type_text("1234\t5678\t01\t0123456789\t")
+    code, said = desktop.CHECKS["right"]
+    x11.type_text("\t".join(code) + "\t")
     wait_until_focused(window.comprobar)
     x11.key("Return")
     box = x.find_window(desktop.BOX_TITLE, 5)
-    assert desktop.message(desktop.window(window.app, desktop.BOX_TITLE)) == "Cuenta bancaria correcta"
+    assert desktop.message(desktop.window(window.app, desktop.BOX_TITLE)) == said
     x.focus(box)
     x11.key("Return")
     x.gone(box)

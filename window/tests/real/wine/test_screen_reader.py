@@ -18,36 +18,31 @@ from x11 import key, xdotool
 # What a screen reader finds in the window, in the order it reads it: each
 # control's type, name, automation id (stable from run to run) and whether Tab
 # stops at it. A field is named after its label.
-CONTROLS = [
-    ("Text", "Comprobar de cuenta bancaria", "Label2", False),
-    ("Text", "Entidad:", "Label1", False),
-    ("Edit", "Entidad:", "txtEnt", True),
-    ("Text", "Oficina:", "Label3", False),
-    ("Edit", "Oficina:", "txtOfi", True),
-    ("Text", "Control:", "Label4", False),
-    ("Edit", "Control:", "txtCtr", True),
-    ("Text", "Cuenta:", "Label5", False),
-    ("Edit", "Cuenta:", "txtCta", True),
-    ("Button", "Comprobar", "Command1", True),
-    ("Button", "Salir", "Command2", True),
-]
-# Where Tab takes the focus, from the first field on.
-TAB_ORDER = ["Oficina:", "Control:", "Cuenta:", "Comprobar", "Salir", "Entidad:"]
+TYPES = {"label": "Text", "field": "Edit", "button": "Button"}
+
+
+def name(control):
+    return desktop.CONTROLS[control["label"]]["caption"] if control["kind"] == "field" else control["caption"]
+
+
+CONTROLS = [(TYPES[c["kind"]], name(c), c["name"], c["kind"] != "label") for c in desktop.CONTROLS.values()]
+# Where Tab takes the focus, from the first field on, round to it again.
+_stops = sorted((c for c in desktop.CONTROLS.values() if c["kind"] != "label"), key=lambda c: c["tabIndex"])
+TAB_ORDER = [name(c) for c in _stops[1:] + _stops[:1]]
 
 
 @pytest.fixture
-def uiaread(request):
+def uiaread(uiaread_path):
     """Runs uiaread and returns what it printed, one value per line."""
-    path = request.config.getoption("--uiaread")
-    if not path:
-        pytest.skip("no UI Automation client given (--uiaread)")
 
     def read(*arguments):
-        done = subprocess.run(["wine", path, *arguments], capture_output=True, text=True, timeout=TIMEOUT * 2)
+        done = subprocess.run(
+            ["wine", uiaread_path, *arguments], capture_output=True, text=True, timeout=TIMEOUT * 2
+        )
         assert done.returncode == 0, done.stderr
         return [json.loads(line) for line in done.stdout.splitlines()]
 
-    read.path = path
+    read.path = uiaread_path
     return read
 
 
@@ -120,7 +115,7 @@ def test_it_reads_the_window_and_each_control_by_its_name(program, screen, uiare
 
 def test_the_focus_starts_in_entidad_and_follows_tab(uiaread, events):
     focused = wait_for(lambda: uiaread("focus", TITLE)[0], "a control with the focus", TIMEOUT)
-    assert (focused["type"], focused["name"]) == ("Edit", "Entidad:")
+    assert (focused["type"], focused["name"]) == ("Edit", desktop.LABELS[0])
     for name in TAB_ORDER:
         since = events.mark()
         key("Tab")
@@ -137,7 +132,8 @@ def test_the_box_is_announced_takes_the_focus_and_gives_it_back(uiaread, events,
     press = PRESSES[check]
     type_code(*code)
     assert (
-        wait_for(lambda: uiaread("focus", TITLE)[0], "the focus on Comprobar", TIMEOUT)["name"] == "Comprobar"
+        wait_for(lambda: uiaread("focus", TITLE)[0], "the focus on Comprobar", TIMEOUT)["name"]
+        == desktop.COMPROBAR
     )
     before = uiaread("tree", TITLE)
 
@@ -145,12 +141,12 @@ def test_the_box_is_announced_takes_the_focus_and_gives_it_back(uiaread, events,
     if press == "keys":
         key("Return")
     else:
-        x, y, width, height = next(e for e in before if e["name"] == "Comprobar")["bounds"]
+        x, y, width, height = next(e for e in before if e["name"] == desktop.COMPROBAR)["bounds"]
         xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
     # The box comes up as an alert, and the focus moves into it, on Aceptar.
     assert events.first(since, "alert")["name"] == BOX_TITLE
     aceptar = events.first(since, "focus", BOX_TITLE)
-    assert (aceptar["type"], aceptar["name"]) == ("Button", "Aceptar")
+    assert (aceptar["type"], aceptar["name"]) == ("Button", desktop.BOX_BUTTON)
     box = uiaread("tree", BOX_TITLE)
     assert (box[0]["type"], box[0]["dialog"]) == ("Window", True)
     assert [e["name"] for e in box[1:] if e["type"] == "Text"] == [said]
@@ -158,6 +154,6 @@ def test_the_box_is_announced_takes_the_focus_and_gives_it_back(uiaread, events,
     since = events.mark()
     key("Return")  # on Aceptar
     back = events.first(since, "focus", TITLE)
-    assert (back["type"], back["name"]) == ("Button", "Comprobar")
+    assert (back["type"], back["name"]) == ("Button", desktop.COMPROBAR)
     # Nothing else changed.
     assert uiaread("tree", TITLE) == before

@@ -159,10 +159,11 @@ def program_folder(tmp_path, numarel):
 def check_works(screen):
     """The window comes up, and Comprobar says what it should."""
     activate(screen.find_window(TITLE, TIMEOUT))
-    type_code("1234", "5678", "01", "0123456789")
+    code, said = desktop.CHECKS["right"]
+    type_code(*code)
     key("Return")  # on Comprobar
     box, says = box_says(screen)
-    assert says == [BOX_TITLE, "Cuenta bancaria correcta", "Aceptar"]
+    assert says == [BOX_TITLE, said, desktop.BOX_BUTTON]
     key("Return")
     screen.gone(box, TIMEOUT)
 
@@ -268,15 +269,7 @@ def plant_qt_files(folder, planter, translations):
     ]
 
 
-@pytest.fixture
-def uiaread(request):
-    path = request.config.getoption("--uiaread")
-    if not path:
-        pytest.skip("no UI Automation client given (--uiaread)")
-    return os.path.abspath(path)
-
-
-def test_no_file_of_qts_is_read(request, program_folder, planter, c_drive, uiaread, screen):
+def test_no_file_of_qts_is_read(request, program_folder, planter, c_drive, uiaread_path, screen):
     translations = Path(request.config.getoption("--qt-translations"))
     user = os.environ.get("USER") or os.environ.get("LOGNAME") or "root"
     planted = plant_qt_files(program_folder, planter, translations)
@@ -303,7 +296,9 @@ def test_no_file_of_qts_is_read(request, program_folder, planter, c_drive, uiare
         # Qt's own texts: the field's context menu, in the program's Spanish.
         activate(screen.find_window(TITLE, TIMEOUT))
         key("Tab", "Tab", "shift+F10")  # from Comprobar to Entidad
-        read = subprocess.run(["wine", uiaread, "popup"], capture_output=True, text=True, timeout=TIMEOUT * 2)
+        read = subprocess.run(
+            ["wine", uiaread_path, "popup"], capture_output=True, text=True, timeout=TIMEOUT * 2
+        )
         assert read.returncode == 0, read.stderr
         entries = [json.loads(line)["name"].split("\t")[0] for line in read.stdout.splitlines()]
         key("Escape")

@@ -83,14 +83,14 @@ def test_comprobar_says_what_the_check_found(program, screen, code, said):
     type_code(*code)
     key("Return")  # on Comprobar
     box, says = box_says(screen)
-    assert says == [BOX_TITLE, said, "Aceptar"]
+    assert says == [BOX_TITLE, said, desktop.BOX_BUTTON]
     key("Return")  # on Aceptar
     screen.gone(box, TIMEOUT)
     # The fields keep what was typed: a second check says the same.
     activate(screen.find_window(TITLE, TIMEOUT))
     key("Return")
     box, says = box_says(screen)
-    assert says == [BOX_TITLE, said, "Aceptar"]
+    assert says == [BOX_TITLE, said, desktop.BOX_BUTTON]
     key("Escape")
     screen.gone(box, TIMEOUT)
 
