@@ -58,7 +58,7 @@ done
 
 if diff -r "$work/build-1" "$work/build-2" >/dev/null; then
     echo "Reproducible: two $preset builds of $commit are the same:"
-    (cd "$work/build-1" && sha256sum -- *)
+    (cd "$work/build-1" && find . -type f | sort | xargs sha256sum)
 else
     echo "NOT reproducible: the two $preset builds of $commit differ:" >&2
     diff -r "$work/build-1" "$work/build-2" >&2 || true
