@@ -2,25 +2,27 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
 #
-# Runs the tests of a build folder whose names match, RUNS times, as a new
-# machine's first run meets them: on two cores (NUMAREL_CORES, 0,1 by default:
+# Runs the tests of a CMake preset's build whose names match, RUNS times, as
+# its test preset runs them (its environment: the sanitizers' options, say),
+# as a new machine's first run meets them: on two cores (NUMAREL_CORES, 0,1 by default:
 # give each of two repeats at once its own pair) that two compilers keep busy,
 # two tests at a time as the test command runs them there, each run from empty
 # HOME and XDG folders (no font or shader cache, no browser profile, no npm
 # cache); and where it may (as root, or a user who may sudo), with the page
 # cache dropped before each run and the disk's reads limited to 25 MB/s.
-#     scripts/repeat.sh RUNS BUILD REGEX
-# For example: scripts/repeat.sh 20 build/dev realwindow_test
+#     scripts/repeat.sh RUNS PRESET REGEX
+# For example: scripts/repeat.sh 20 dev realwindow_test
 # Prints a line per run and keeps the output of each failed run in
-# BUILD/repeat/REGEX-N.log; fails if any run failed.
+# build/PRESET/repeat/REGEX-N.log; fails if any run failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ $# -ne 3 ]; then
-    echo "usage: scripts/repeat.sh RUNS BUILD REGEX" >&2
+    echo "usage: scripts/repeat.sh RUNS PRESET REGEX" >&2
     exit 2
 fi
-runs=$1 build=$(realpath "$2") regex=$3
+runs=$1 preset=$2 regex=$3
+build=$PWD/build/$preset
 cores=${NUMAREL_CORES:-0,1}
 [ -e "$build/CTestTestfile.cmake" ] || { echo "repeat.sh: no build with tests in $build" >&2; exit 2; }
 # Everything from here on, the tests and what keeps the cores busy, on those two cores.
@@ -77,7 +79,7 @@ for run in $(seq "$runs"); do
     if sh -c '[ -z "$1" ] || echo $$ | ${2:+$2} tee "$1/tasks" >/dev/null; shift 2; exec "$@"' \
         sh "$group" "${sudo[*]}" \
         env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$home" \
-        ctest --test-dir "$build" -R "$regex" -j 2 --output-on-failure >"$log" 2>&1; then
+        ctest --preset "$preset" -R "$regex" -j 2 >"$log" 2>&1; then
         echo "run $run: passed in $((SECONDS - start)) s"
         rm "$log"
     else
