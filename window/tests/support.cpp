@@ -86,7 +86,10 @@ void Form1Test::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support )")));
     form = std::make_unique<Form1>();
     form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // In a real session a new machine's window manager, its disk cold and its
+    // cores busy, can take seconds to make the window active: the deadline
+    // guards against a hang, not a slow start.
+    QVERIFY(QTest::qWaitForWindowActive(form.get(), 30'000));
 }
 
 void Form1Test::cleanup()
