@@ -59,6 +59,7 @@ const type = (text) => execFileSync("xdotool", ["type", "--delay", "50", text]);
 const button = (name) => `${name} botón.`;
 const field = (label) => `${label} entrada.`;
 const quietly = (utterance) => utterance.replace(/\.$/, "");
+const FOCUS_MODE = "Modo foco";
 
 let orca;
 let browser;
@@ -144,8 +145,11 @@ after(async () => {
 describe(`${BROWSER} with Orca`, () => {
     const [code, said] = CHECKS.right;
 
+    // Orca takes a key typed into a field as the field's once it has said it
+    // is in focus mode: before, in its browse mode, a digit is a command of
+    // its own (to a heading of that level).
     it("says where the page opens: the focus in Entidad", async () => {
-        await listen(openPage, [field(LABELS[0])], "the page opening");
+        await listen(openPage, [field(LABELS[0]), FOCUS_MODE], "the page opening");
     });
 
     it("names each field as the focus reaches it, then Comprobar", async () => {
