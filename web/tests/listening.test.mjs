@@ -106,17 +106,35 @@ async function silence() {
     return spoken();
 }
 
-// Orca runs once for each user: another one of this user's would keep it from starting.
+// Orca runs once for each user: another one of this user's would keep it from
+// starting. Another listening test's (started by a test such as this one, as
+// when two checkouts are tested at once) ends on its own: its turn is waited
+// for. The user's own Orca is not ended.
 function otherOrcas() {
     try {
-        return execFileSync("pgrep", ["-u", String(process.getuid()), "-x", "orca"], { encoding: "utf8" }).trim();
+        return execFileSync("pgrep", ["-u", String(process.getuid()), "-x", "orca"], { encoding: "utf8" })
+            .trim().split("\n");
     } catch {
-        return "";
+        return [];
+    }
+}
+// Orca writes its name over its own command line and environment: its parent's tells.
+function aTestsOrca(pid) {
+    try {
+        const parent = readFileSync(`/proc/${pid}/status`, "utf8").match(/^PPid:\s*(\d+)/m)[1];
+        return readFileSync(`/proc/${parent}/cmdline`, "utf8").split("\0").some((arg) => arg.endsWith("/listening.test.mjs"));
+    } catch {
+        return true; // gone meanwhile
     }
 }
 
 before(async () => {
-    assert.equal(otherOrcas(), "", "this user runs Orca already, and Orca runs once for each user: end it to run this test");
+    await waitFor(async () => {
+        if (!otherOrcas().some(aTestsOrca))
+            return true;
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+    }, "another listening test's Orca to end", 300_000);
+    assert.deepEqual(otherOrcas(), [], "this user runs Orca already, and Orca runs once for each user: end it to run this test");
     orca = spawn("orca", ["--debug-file", log, "--user-prefs", join(home, "orca")], { env: environment, stdio: "ignore" });
     await waitFor(() => spoken().includes("Lector de pantalla activado."), "Orca to start", 30_000);
 });
