@@ -80,8 +80,12 @@ fi
 # The file times of the package are the last commit's, as they are here.
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 
-# The mounts live in a namespace of their own and go with it, however this ends.
-"${sudo[@]}" unshare --mount --propagation private -- sh -euc '
+# The mounts live in a namespace of their own and go with it, however this
+# ends; and so do the command's processes, in a process namespace of their
+# own: runuser gives the command a session of its own, which a stop of this
+# script (its process group ended, as the test command ends its background)
+# would not reach.
+"${sudo[@]}" unshare --mount --propagation private --pid --fork --kill-child -- sh -euc '
     root=$1 user=$2 epoch=$3 copy=$4 command=$5 node_ca=$6
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"

@@ -1,0 +1,54 @@
+# SPDX-FileCopyrightText: The Numarel developers
+# SPDX-License-Identifier: MIT
+"""A command run in a Debian root (scripts/in-debian.sh), stopped as the test
+command stops its background part, its process group ended: nothing it
+started goes on in the root, not even what left its session. Runs where the
+test command has made the root (and may sudo, as in-debian.sh does)."""
+
+import os
+import random
+import signal
+import subprocess
+import time
+
+import pytest
+
+IN_DEBIAN = os.path.join(os.path.dirname(__file__), "..", "in-debian.sh")
+RELEASE = "13"
+CACHE = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "numarel")
+
+
+def waited_for(condition, seconds):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+def running(command):
+    """The processes that run command itself (not those that were given it)."""
+    found = subprocess.run(["pgrep", "-f", f"^{command}$"], capture_output=True, text=True)
+    return found.stdout.split()
+
+
+@pytest.mark.skipif(not os.path.exists(os.path.join(CACHE, f"debian{RELEASE}", "etc", "numarel-test-root")),
+                    reason=f"no Debian {RELEASE} root made yet (the test command makes it)")
+@pytest.mark.skipif(os.geteuid() != 0 and subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode != 0,
+                    reason="in-debian.sh needs sudo, and sudo would ask for a password")
+def test_a_stopped_run_leaves_nothing_running_in_the_root():
+    # A sleep no other process runs, one in a session of its own, one not.
+    sleep = f"sleep 900.{random.randrange(10**6, 10**7)}"
+    run = subprocess.Popen([IN_DEBIAN, RELEASE, f"setsid -f {sleep}; {sleep}"], start_new_session=True,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        assert waited_for(lambda: len(running(sleep)) == 2, 300), "the command never started in the root"
+        os.killpg(run.pid, signal.SIGTERM)
+        run.wait(timeout=60)
+        assert waited_for(lambda: not running(sleep), 30), f"still running in the root: {running(sleep)}"
+    finally:
+        for pid in running(sleep):
+            subprocess.run(["sudo", "-n", "kill", "-9", pid] if os.geteuid() else ["kill", "-9", pid])
+        if run.poll() is None:
+            os.killpg(run.pid, signal.SIGKILL)
