@@ -171,8 +171,16 @@ describe(`${BROWSER} with Orca`, () => {
     });
 
     it("names each field as the focus reaches it, then Comprobar", async () => {
+        // Orca takes the page in as it opens: keys typed meanwhile were lost
+        // (Entidad short of digits, now and then, on two busy cores).
+        await silence();
         for (const [i, part] of code.entries()) {
             type(part);
+            const value = () => page.evaluate(() => document.activeElement.value);
+            await waitFor(async () => (await value()) === part, `${LABELS[i]} to hold ${part}`, 10_000).catch(async (error) => {
+                error.message += ` (it holds ${JSON.stringify(await value())}; Orca said ${JSON.stringify(spoken())})`;
+                throw error;
+            });
             const next = i + 1 < LABELS.length ? field(LABELS[i + 1]) : button(CAPTIONS.Command1);
             await listen(() => press("Tab"), [next], `Tab after ${LABELS[i]}`);
         }
