@@ -33,17 +33,27 @@ def running(command):
     return found.stdout.split()
 
 
-@pytest.mark.skipif(not os.path.exists(os.path.join(CACHE, f"debian{RELEASE}", "etc", "numarel-test-root")),
-                    reason=f"no Debian {RELEASE} root made yet (the test command makes it)")
-@pytest.mark.skipif(os.geteuid() != 0 and subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode != 0,
-                    reason="in-debian.sh needs sudo, and sudo would ask for a password")
-def test_a_stopped_run_leaves_nothing_running_in_the_root():
+@pytest.mark.skipif(
+    not os.path.exists(os.path.join(CACHE, f"debian{RELEASE}", "etc", "numarel-test-root")),
+    reason=f"no Debian {RELEASE} root made yet (the test command makes it)",
+)
+@pytest.mark.skipif(
+    os.geteuid() != 0 and subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode != 0,
+    reason="in-debian.sh needs sudo, and sudo would ask for a password",
+)
+def test_a_stopped_run_leaves_nothing_running_in_the_root(tmp_path):
     # A sleep no other process runs, one in a session of its own, one not.
     sleep = f"sleep 900.{random.randrange(10**6, 10**7)}"
-    run = subprocess.Popen([IN_DEBIAN, RELEASE, f"setsid -f {sleep}; {sleep}"], start_new_session=True,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    with open(tmp_path / "stderr", "w") as stderr:
+        run = subprocess.Popen(
+            [IN_DEBIAN, RELEASE, f"setsid -f {sleep}; {sleep}"],
+            start_new_session=True,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=stderr,
+        )
     try:
-        assert waited_for(lambda: len(running(sleep)) == 2, 300), "the command never started in the root"
+        assert waited_for(lambda: len(running(sleep)) == 2, 300), (tmp_path / "stderr").read_text()
         os.killpg(run.pid, signal.SIGTERM)
         run.wait(timeout=60)
         assert waited_for(lambda: not running(sleep), 30), f"still running in the root: {running(sleep)}"
