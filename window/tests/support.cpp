@@ -4,6 +4,7 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,8 +89,15 @@ void Form1Test::init()
     form->show();
     // In a real session a new machine's window manager, its disk cold and its
     // cores busy, can take seconds to make the window active: the deadline
-    // guards against a hang, not a slow start.
-    QVERIFY(QTest::qWaitForWindowActive(form.get(), 30'000));
+    // guards against a hang, not a slow start. One that is still starting as
+    // the first window maps can leave it unfocused for good (one of many runs
+    // on two busy cores): on X11 it is asked again, as a user would click it.
+    const QDeadlineTimer deadline(30'000);
+    while (!QTest::qWaitForWindowActive(form.get(), 1'000) && !deadline.hasExpired()) {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            form->activateWindow();
+    }
+    QVERIFY(form->isActiveWindow());
 }
 
 void Form1Test::cleanup()
