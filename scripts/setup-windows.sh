@@ -18,7 +18,6 @@
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
-repo=$PWD
 
 # The oldest Qt that the options and patches in windows-qt/ are written for.
 qt_oldest=6.8
@@ -65,10 +64,15 @@ if [ ! -e "$prefix/.complete" ]; then
     export CCACHE_DISABLE=1
     # Its tools (moc, rcc) are this machine's own, of the same version: the Qt
     # records where, for the programs built with it.
+    # The toolchain file in the work folder too: the build reads it again
+    # whenever it configures itself anew, and this checkout may be a copy
+    # that is gone by the next run (scripts/in-debian.sh makes one for each).
+    toolchain=$work/windows.cmake
     if [ ! -e "$work/build/build.ninja" ]; then
         rm -rf "$work/build"
+        cp cmake/windows.cmake "$toolchain"
         cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev -DNUMAREL_QT_WORK="$work" -C scripts/windows-qt/options.cmake \
-            -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
             -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
             >"$work/configure.log" 2>&1 || {
             tail -n 40 "$work/configure.log" >&2
@@ -84,8 +88,9 @@ if [ ! -e "$prefix/.complete" ]; then
     cmake --install "$work/build" >/dev/null
 
     # GoogleTest, for the account check's tests, from Debian's own source of it.
+    rm -rf "$work/gtest"
     cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
     cmake --build "$work/gtest" >/dev/null
     cmake --install "$work/gtest" >/dev/null
 
