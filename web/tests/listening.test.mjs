@@ -16,7 +16,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { BOX_BUTTON, BOX_TITLE, BROWSER, CAPTIONS, CHECKS, LABELS, boxOpen, focused, launch, open, waitFor } from "./support.mjs";
+import {
+    BOX_BUTTON, BOX_TITLE, BROWSER, CAPTIONS, CHECKS, CHROMIUM, FIELDS, LABELS, boxOpen, focused, launch, open, waitFor,
+} from "./support.mjs";
 
 const home = mkdtempSync(join(tmpdir(), "numarel-listening-"));
 const environment = {
@@ -39,11 +41,10 @@ const log = join(home, "orca.log");
 mkdirSync(join(home, "orca"));
 writeFileSync(join(home, "orca/orca-customizations.py"),
               "from orca import debug\nif debug.debugFile:\n    debug.debugFile.reconfigure(line_buffering=True)\n");
+const logged = () => (existsSync(log) ? readFileSync(log, "utf8") : "");
 function spoken() {
-    if (!existsSync(log))
-        return [];
     const said = [];
-    for (const line of readFileSync(log, "utf8").split("\n")) {
+    for (const line of logged().split("\n")) {
         const quoted = line.match(/ - SPEECH OUTPUT: '(.*)' \{/);
         if (quoted)
             said.push(quoted[1].replace(/\\'/g, "'"));
@@ -181,8 +182,29 @@ describe(`${BROWSER} with Orca`, () => {
                 error.message += ` (it holds ${JSON.stringify(await value())}; Orca said ${JSON.stringify(spoken())})`;
                 throw error;
             });
-            const next = i + 1 < LABELS.length ? field(LABELS[i + 1]) : button(CAPTIONS.Command1);
-            await listen(() => press("Tab"), [next], `Tab after ${LABELS[i]}`);
+            if (i + 1 === LABELS.length) {
+                await listen(() => press("Tab"), [button(CAPTIONS.Command1)], `Tab after ${LABELS[i]}`);
+                continue;
+            }
+            // Chromium may send the next field's caret event a frame ahead of
+            // its focus event (on a busy machine): Orca 48 then moves its focus
+            // there on the caret event without a word, and has nothing to say
+            // of the focus event that follows. That silence is Orca's: the
+            // field's name still has to be the one Orca took, and the focus on it.
+            const next = field(LABELS[i + 1]);
+            const took = `WEB: Setting context and focus to: [entry: '${LABELS[i + 1]}'], 0, notify: False`;
+            const [from, at] = [spoken().length, logged().length];
+            press("Tab");
+            const how = await waitFor(async () => {
+                if (spoken().slice(from).includes(next))
+                    return "said";
+                return CHROMIUM && logged().slice(at).includes(took) && (await focused(page)) === FIELDS[i + 1] && "took";
+            }, `Orca to say ${JSON.stringify(next)} (Tab after ${LABELS[i]})`, 30_000).catch((error) => {
+                error.message += `; it said ${JSON.stringify(spoken().slice(from))}`;
+                throw error;
+            });
+            if (how === "took")
+                console.log(`# Orca took the focus to ${LABELS[i + 1]} from Chromium's caret event, without a word`);
         }
     });
 
