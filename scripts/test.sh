@@ -8,10 +8,6 @@
 # make is paid once and kept in the cache folder (see scripts/cache.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Ctrl-C stops the command, whatever it runs: a workflow stopped so (ctest in
-# it) ends with success, and the command would go on to the next part.
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # On this machine's Debian, each one workflow of CMakePresets.json.
 host_presets=(dev asan fuzz package)
