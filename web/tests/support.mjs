@@ -168,8 +168,16 @@ export const boxOpen = (page) => page.evaluate(() => document.getElementById("bo
 export async function fill(page, parts) {
     for (const [i, part] of parts.entries()) {
         await page.focus(`#${FIELDS[i]}`);
-        if (part)
-            await page.keyboard.type(part);
+        if (!part)
+            continue;
+        await page.keyboard.type(part);
+        // WebKit's WebDriver may hand the page its keys after the next
+        // command has moved the focus on: each part held before the next.
+        await waitFor(async () => (await value(page, FIELDS[i])) === part,
+                      `${FIELDS[i]} to hold ${JSON.stringify(part)}`).catch(async (error) => {
+            error.message += ` (it holds ${JSON.stringify(await value(page, FIELDS[i]))})`;
+            throw error;
+        });
     }
 }
 
