@@ -62,12 +62,12 @@ if [ ! -e "$prefix/.complete" ]; then
 
     # Built once and kept whole: a compiler cache would only hold a second copy.
     export CCACHE_DISABLE=1
-    # Its tools (moc, rcc) are this machine's own, of the same version: the Qt
-    # records where, for the programs built with it.
     # The toolchain file in the work folder too: the build reads it again
     # whenever it configures itself anew, and this checkout may be a copy
     # that is gone by the next run (scripts/in-debian.sh makes one for each).
     toolchain=$work/windows.cmake
+    # Its tools (moc, rcc) are this machine's own, of the same version: the Qt
+    # records where, for the programs built with it.
     if [ ! -e "$work/build/build.ninja" ]; then
         rm -rf "$work/build"
         cp cmake/windows.cmake "$toolchain"
