@@ -23,16 +23,23 @@ Cliente (CCC): the entity code, the office code, the two control digits and
 the account number. It says which part is malformed, that the code is right,
 or which two control digits it should have. Its window and messages are in
 Spanish.")
-# The libraries come from the binary; the rest is loaded at run time: Qt's
-# platform plugins, and the font that stands in for MS Sans Serif.
+# Exactly what the program loads: the libraries its binary links (shlibs),
+# and the platform plugins Qt loads by name, X11's (in libqt6gui6, which it
+# links) and Wayland's, where GNOME and KDE Plasma run it natively.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
-# Qt's own texts (a field's context menu) in Spanish, and Wayland, where GNOME
-# and KDE Plasma run the program natively.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
+# What it uses where it is there: the font drawn to the widths the window is
+# laid out for (the fitting makes room for any other), and Qt's own texts (a
+# field's context menu) in Spanish.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
 
-# The package's file times are the last commit's (see cpack-times.cmake).
+# Its SHA-256 sum beside it, as beside every download.
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+
+# The package's file times are the last commit's (see cpack-times.cmake), and
+# its Installed-Size is dpkg's count (see installed-size.cmake).
 set(CPACK_NUMAREL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-times.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/installed-size.cmake)
 
 include(CPack)

@@ -13,7 +13,7 @@ import subprocess
 
 import pytest
 
-from shipping import packaged, run
+from shipping import packaged, run, sha256
 
 
 @pytest.fixture(scope="module")
@@ -46,9 +46,9 @@ def test_its_fields(deb, facts):
     assert field(deb, "Description").splitlines()[0] == facts.summary
 
 
-# What the binary links, and what it loads at run time: Qt's platform plugins,
-# and the font that stands in for MS Sans Serif. Debian 13's Qt libraries carry
-# the 64-bit time transition's suffix, t64.
+# What the binary links, and the platform plugin Qt loads by name beside X11's
+# (libqt6gui6 has that): Wayland's. Debian 13's Qt libraries carry the 64-bit
+# time transition's suffix, t64. (That it loads each, piuparts_test.)
 @pytest.mark.parametrize(
     "needed",
     [
@@ -57,12 +57,19 @@ def test_its_fields(deb, facts):
         "libqt6core6",
         "libc6",
         "libstdc++6",
-        "qt6-qpa-plugins",
-        "fonts-liberation",
+        "qt6-wayland",
     ],
 )
 def test_it_depends_on_what_it_needs(deb, needed):
     assert needed in listed(deb, "Depends") or f"{needed}t64" in listed(deb, "Depends")
+
+
+# What it uses where it is there: the font drawn to the window's widths, and
+# Qt's own texts in Spanish.
+@pytest.mark.parametrize("wanted", ["fonts-liberation", "qt6-translations-l10n"])
+def test_it_recommends_what_it_uses_where_it_is_there(deb, wanted):
+    assert wanted in listed(deb, "Recommends")
+    assert wanted not in listed(deb, "Depends")
 
 
 # Sanitizer runtimes and the developer tools' libraries belong to test builds only.
@@ -78,14 +85,13 @@ def test_it_depends_on_what_it_needs(deb, needed):
         "libxdo",
         "libatspi",
         "libxtst",
+        # Qt's VNC and touch plugins, which it does not load, and with them a
+        # network stack it never uses.
+        "qt6-qpa-plugins",
     ],
 )
 def test_it_depends_on_nothing_users_must_not_get(deb, unwanted):
     assert not [name for name in listed(deb, "Depends") if name.startswith(unwanted)]
-
-
-def test_it_recommends_wayland(deb):
-    assert "qt6-wayland" in listed(deb, "Recommends")
 
 
 def test_its_files(deb, facts):
@@ -103,6 +109,26 @@ def test_its_files(deb, facts):
         f"{share}/man/es/man1/numarel.1.gz",
     ):
         assert expected in files
+
+
+def test_its_installed_size_is_dpkgs_count(deb):
+    """Each file's size in KiB, rounded up, and one for each directory or link."""
+    counted = 0
+    for line in run("dpkg-deb", "--contents", deb).splitlines():
+        mode, _, size = line.split()[:3]
+        counted += (int(size) + 1023) // 1024 if mode.startswith("-") else 1
+    assert int(field(deb, "Installed-Size")) == counted
+
+
+def test_its_sum_is_beside_it(deb):
+    with open(f"{deb}.sha256") as f:
+        assert f.read().split() == [sha256(deb), os.path.basename(deb)]
+
+
+def test_its_binary_looks_for_libraries_where_the_system_does_alone(unpacked):
+    binary = os.path.join(unpacked, "usr", "bin", "numarel")
+    dynamic = run("readelf", "--dynamic", binary)
+    assert "(RUNPATH)" not in dynamic and "(RPATH)" not in dynamic, dynamic
 
 
 def test_its_binary_is_stripped_and_hardened(unpacked):

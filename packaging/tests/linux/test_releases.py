@@ -28,7 +28,8 @@ NOBLE = [
     ("libqt6core6t64", QT_NOBLE, f"libqt6core6 (= {QT_NOBLE})"),
     ("libqt6gui6t64", QT_NOBLE, f"libqt6gui6 (= {QT_NOBLE})"),
     ("libqt6widgets6t64", QT_NOBLE, f"libqt6widgets6 (= {QT_NOBLE})"),
-    ("qt6-qpa-plugins", QT_NOBLE, None),
+    # Nothing asks for a version of it: written down as Debian 12's, which noble's is built from.
+    ("qt6-wayland", "6.4.2-1", None),
     ("fonts-liberation", "1:2.1.5-3", None),
     ("libc6", "2.39-0ubuntu8", None),
     ("libgcc-s1", "14-20240412-0ubuntu1", None),
