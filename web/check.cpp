@@ -6,13 +6,14 @@
 // Texts cross as UTF-16 units, as a text field holds them in both C++ and
 // JavaScript: lengths count the same units on both sides. Nothing here
 // allocates: the texts go where the module's memory is free, grown for them
-// as needed, and the answer into a buffer of its own.
+// as needed, and the answer into a buffer of its own, as long as the longest.
 
 #include "check/ccc.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 // Where the module's memory is free, after its data and stack: the linker's.
@@ -22,8 +23,23 @@ namespace {
 
 constexpr std::size_t Page = 65536; // WebAssembly's unit of memory
 
+// The longest answer, in UTF-16 units: the longest message, with the two
+// expected digits where it is followed by them.
+constexpr std::size_t Longest = [] {
+    std::size_t longest = 0;
+    for (const auto mensaje : {ccc::Mensaje::Entidad, ccc::Mensaje::Oficina, ccc::Mensaje::Control,
+                               ccc::Mensaje::Cuenta, ccc::Mensaje::Correcta, ccc::Mensaje::Incorrecta}) {
+        std::size_t length = ccc::TextoMensaje(mensaje).size();
+        if (mensaje == ccc::Mensaje::Incorrecta)
+            length += ccc::LargoControl;
+        longest = std::max(longest, length);
+    }
+    return longest;
+}();
+
 char16_t *const texts = reinterpret_cast<char16_t *>(&__heap_base);
-char16_t message[64]; // the last answer; the longest has 47 units
+std::size_t written = 0; // units the page was given room for, at the last numarelTexts()
+char16_t message[Longest]; // the last answer
 
 } // namespace
 
@@ -37,17 +53,26 @@ extern "C" {
     const std::size_t have = __builtin_wasm_memory_size(0) * Page;
     if (end > have && __builtin_wasm_memory_grow(0, (end - have + Page - 1) / Page) == SIZE_MAX)
         return nullptr;
+    written = units;
     return texts;
 }
 
 // Checks the texts written there, of the lengths given, and returns the
 // length of the answer; 0, which no answer has, where the lengths do not add
-// up to what was written.
+// up to the room that numarelTexts() gave.
 [[clang::export_name("numarelComprobar")]] std::size_t
 numarelComprobar(std::size_t entidad, std::size_t oficina, std::size_t control, std::size_t cuenta)
 {
-    std::u16string_view parts[4];
     const std::size_t lengths[4] = {entidad, oficina, control, cuenta};
+    std::size_t total = 0;
+    for (const std::size_t length : lengths) {
+        if (length > written - total)
+            return 0;
+        total += length;
+    }
+    if (total != written)
+        return 0;
+    std::u16string_view parts[4];
     std::size_t at = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         parts[i] = {texts + at, lengths[i]};

@@ -13,6 +13,8 @@ import base64
 import re
 import sys
 
+from trim import trim
+
 
 def plain(wasm2js):
     """wasm2js's output, its instance made by numarelCheck() instead of exported."""
@@ -40,9 +42,10 @@ if __name__ == "__main__":
         encoded = base64.b64encode(f.read()).decode()
     with open(template) as f:
         text = f.read()
+    # As browsers are given the page's other files (trim.py).
     with open(check_js, "w") as f:
-        f.write(text.replace("@MODULE@", encoded))
+        f.write(trim(text.replace("@MODULE@", encoded), "js"))
     with open(wasm2js) as f:
         converted = f.read()
     with open(check_plain_js, "w") as f:
-        f.write(plain(converted))
+        f.write(trim(plain(converted), "js"))

@@ -57,11 +57,12 @@ QLabel *newLabel(const QString &caption, const char *name, QWidget *parent)
     return label;
 }
 
-QLineEdit *newField(int maxLength, const char *name, QWidget *parent)
+// A field that takes at most as many characters as its part has digits.
+QLineEdit *newField(std::size_t digits, const char *name, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(QLatin1StringView(name));
-    field->setMaxLength(maxLength);
+    field->setMaxLength(static_cast<int>(digits));
     keepCharactersWhole(field);
     return field;
 }
@@ -95,13 +96,13 @@ Form1::Form1(QWidget *parent)
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFont(msSansSerif(13.5));
     Label1 = newLabel(QStringLiteral("Entidad:"), "Label1", this);
-    txtEnt = newField(4, "txtEnt", this);
+    txtEnt = newField(ccc::LargoEntidad, "txtEnt", this);
     Label3 = newLabel(QStringLiteral("Oficina:"), "Label3", this);
-    txtOfi = newField(4, "txtOfi", this);
+    txtOfi = newField(ccc::LargoOficina, "txtOfi", this);
     Label4 = newLabel(QStringLiteral("Control:"), "Label4", this);
-    txtCtr = newField(2, "txtCtr", this);
+    txtCtr = newField(ccc::LargoControl, "txtCtr", this);
     Label5 = newLabel(QStringLiteral("Cuenta:"), "Label5", this);
-    txtCta = newField(10, "txtCta", this);
+    txtCta = newField(ccc::LargoCuenta, "txtCta", this);
     Command1 = newButton(QStringLiteral("Comprobar"), "Command1", this);
     Command2 = newButton(QStringLiteral("Salir"), "Command2", this);
 

@@ -4,7 +4,8 @@
 // What the native check answers, for the web page's tests to compare with the
 // check compiled to WebAssembly: prints, as JSON, a list of
 // [entidad, oficina, control, cuenta, answer], for the codes the check's own
-// tests use and for COUNT codes drawn at random from a fixed seed. Built with
+// tests use, for COUNT codes drawn at random from a fixed seed, and for codes
+// of texts far longer than the fields. Built with
 // this machine's compiler, from the same sources as the WebAssembly check.
 //     answers COUNT
 
@@ -70,7 +71,8 @@ int main(int argc, char *argv[])
     }
 
     std::mt19937 random(20); // the same codes on every run
-    const std::array<std::size_t, 4> lengths{4, 4, 2, 10};
+    const std::array<std::size_t, 4> lengths{ccc::LargoEntidad, ccc::LargoOficina, ccc::LargoControl,
+                                             ccc::LargoCuenta};
     auto digits = [&random](std::size_t n) {
         std::u16string text;
         for (std::size_t i = 0; i < n; ++i)
@@ -99,6 +101,15 @@ int main(int argc, char *argv[])
                     code[part] += Pool[random() % Pool.size()];
             }
         }
+        print(code, first);
+    }
+    // Texts far longer than the fields take, such as a script may hand the
+    // page's check: each part in turn, then all four, each longer than the
+    // module's first page of memory.
+    for (std::size_t longer = 0; longer <= 4; ++longer) {
+        std::array<std::u16string, 4> code;
+        for (std::size_t part = 0; part < 4; ++part)
+            code[part] = digits(longer == part || longer == 4 ? 40000 + part : lengths[part]);
         print(code, first);
     }
     std::printf("]\n");

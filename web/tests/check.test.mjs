@@ -37,5 +37,25 @@ it(`answers every code as the native check does, ${NOWASM ? "compiled to JavaScr
     assert.deepEqual(differ.slice(0, 5).map((code) => [...code, answers[codes.indexOf(code)]]), []);
     // Every message is among them.
     assert.equal(new Set(answers.map((answer) => answer.slice(0, 27))).size, 6);
+    // Texts longer than its first page of memory among them.
+    assert.ok(codes.some((code) => code.slice(0, 4).join("").length > 65536 / 2));
+    await page.close();
+});
+
+// The module answers nothing (0, the length of no answer) where the lengths
+// it is given do not add up to the room it gave for the texts.
+it("refuses lengths that do not add up to the texts it was given room for", async () => {
+    const page = await open(browser);
+    const answered = await page.evaluate(async () => {
+        const check = await numarelCheck();
+        const lengths = [[4, 4, 2, 10], [4, 4, 2, 9], [4, 4, 2, 11], [20, 0, 0, 0], [2 ** 32 - 1, 21, 0, 0]];
+        return lengths.map((parts) => {
+            check.numarelTexts(20);
+            return check.numarelComprobar(...parts);
+        });
+    });
+    // Twenty units of nothing: an entity that is no digits, and its message.
+    const entidad = "El código de la entidad debe tener 4 dígitos".length;
+    assert.deepEqual(answered, [entidad, 0, 0, entidad, 0]);
     await page.close();
 });

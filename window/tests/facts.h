@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Numarel developers
 // SPDX-License-Identifier: MIT
 
-// The window's facts as every test language reads them (window/facts.json,
+// The window's facts as every test language reads them (testing/facts.json,
 // built into the tests): its caption and size, its controls, the box, and
 // sample codes with what Comprobar says of each, each row under its id.
 
