@@ -51,6 +51,9 @@ const watch = `(() => {
             await Comprobar("", "", "", "");
             seen.ready = performance.now();
         }
+        // Served, once its worker has kept its files (or a few seconds on).
+        if (location.protocol !== "file:" && navigator.serviceWorker)
+            await Promise.race([navigator.serviceWorker.ready, new Promise((wait) => setTimeout(wait, 5000))]);
         resolve({ paint: seen.paint, focus: seen.focus, ready: seen.ready, focused: document.activeElement.id });
     }));
 })();`;
@@ -87,13 +90,14 @@ const visit = WEBKIT ? visitInWebKit : visitInBrowser;
 if (!WEBKIT)
     browser = await launch();
 
-// What a visit to the page in folder asks for, and its size: served, once
-// the visit is over.
+// What a first visit to the page in folder asks for, and its size: served,
+// once the visit is over and the page's worker has kept its files, every
+// request counted (the worker may ask for a file again).
 async function bytes(where) {
     const server = await serve({ folder: where });
     try {
         await visit(server.url);
-        const names = [...new Set(server.asked.map((path) => basename(path) || "index.html"))];
+        const names = server.asked.map((path) => basename(path) || "index.html");
         const sizes = await Promise.all(names.map((name) => stat(join(where, name)).then((file) => file.size)));
         return [sizes.reduce((sum, size) => sum + size, 0), names];
     } finally {

@@ -71,19 +71,32 @@ describe("the page asks for its own files alone", () => {
     });
 });
 
-it("keeps nothing: no cookie, no storage", async () => {
+// What a visit leaves in the browser is the page's own files, for it to open
+// without the network (its worker, offline.test.mjs), and nothing of what
+// was typed or checked.
+it("keeps nothing but its own files: no cookie, no storage", async () => {
     const server = await serve();
     try {
         const { page } = await visit(server.url);
-        const kept = await page.evaluate(async () => ({
-            cookies: document.cookie,
-            local: localStorage.length,
-            session: sessionStorage.length,
-            databases: (await indexedDB.databases()).length,
-            caches: (await caches.keys()).length,
-            workers: (await navigator.serviceWorker.getRegistrations()).length,
-        }));
-        assert.deepEqual(kept, { cookies: "", local: 0, session: 0, databases: 0, caches: 0, workers: 0 });
+        await waitFor(() => page.evaluate(() => Promise.race([navigator.serviceWorker.ready.then(() => true),
+                                          new Promise((resolve) => setTimeout(() => resolve(false), 1000))])), "the worker to be active", 30_000);
+        const kept = await page.evaluate(async () => {
+            const files = [];
+            for (const name of await caches.keys())
+                files.push(...(await (await caches.open(name)).keys()).map((request) => new URL(request.url).pathname));
+            return {
+                cookies: document.cookie,
+                local: localStorage.length,
+                session: sessionStorage.length,
+                databases: (await indexedDB.databases()).length,
+                workers: (await navigator.serviceWorker.getRegistrations()).map((worker) => worker.active.scriptURL),
+                files,
+            };
+        });
+        const { files, ...rest } = kept;
+        assert.deepEqual(rest, { cookies: "", local: 0, session: 0, databases: 0, workers: [`${server.origin}/worker.js`] });
+        for (const file of files)
+            assert.ok(OWN.includes(name(`${server.origin}${file}`)), file);
         // Nor does the browser fill a field from what was typed before.
         assert.deepEqual(await page.$$eval("input", (inputs) => inputs.map((input) => input.autocomplete)),
                          ["off", "off", "off", "off"]);
@@ -113,14 +126,16 @@ it("can be installed, as an app named Numarel, in Spanish, with its icon", { ski
 });
 
 // The page's check loads once, as soon as the window is drawn: not at each
-// check, nor only at the first.
+// check, nor only at the first. (What the page itself asks for: its worker
+// may ask for the same file once more, to keep it.)
 it("loads its check once, before anything is checked", async () => {
     const server = await serve();
     try {
         const page = await browser.newPage();
         await page.goto(server.url, { waitUntil: "load" });
-        const loads = () => server.asked.filter((path) => path === "/check.js").length;
-        await waitFor(() => loads() === 1, "check.js to be asked for");
+        const loads = () => page.evaluate(() => performance.getEntriesByType("resource")
+            .filter((entry) => new URL(entry.name).pathname === "/check.js").length);
+        await waitFor(async () => (await loads()) === 1, "check.js to be asked for");
         await page.evaluate(() => Comprobar("", "", "", ""));
         for (let i = 0; i < 3; ++i) {
             await page.click("#Command1");
@@ -128,7 +143,7 @@ it("loads its check once, before anything is checked", async () => {
             await page.keyboard.press("Escape");
             await waitFor(async () => !(await boxOpen(page)), "the box to close");
         }
-        assert.equal(loads(), 1);
+        assert.equal(await loads(), 1);
         await page.close();
     } finally {
         await server.close();
@@ -162,18 +177,23 @@ it("keeps the first answer in the box when a second check was asked for while th
 });
 
 // The page's own policy lets nothing of another origin in, nor code of its
-// own but its files: each kind of thing a page could take from elsewhere is
-// asked for from a second server, which must hear nothing, and the browser
-// reports each as refused.
-it("lets nothing of another origin in, and no code but its own files", async () => {
+// own but its files, and lets the page itself connect nowhere, its own
+// origin included: each kind of thing a page could take from elsewhere is
+// asked for from a second server, which must hear nothing, and from an
+// origin over HTTPS, and the browser reports each as refused (before any
+// request: nothing answers at numarel.invalid).
+for (const [where, other] of [["a server of another origin", () => serve()], ["an origin over HTTPS", () => null]]) {
+it(`lets nothing of ${where} in, no code but its own files, and no connection`, async () => {
     const server = await serve();
-    const other = await serve();
+    const elsewhere = await other();
     try {
         const page = await browser.newPage();
         await page.goto(server.url, { waitUntil: "load" });
         await page.evaluate((elsewhere) => {
             globalThis.refused = [];
             addEventListener("securitypolicyviolation", (event) => refused.push(event.effectiveDirective));
+            // Its own origin, to which it may not connect either.
+            fetch(location.href).catch(() => {});
             const add = (tag, attributes) => {
                 const element = Object.assign(document.createElement(tag), attributes);
                 document.body.append(element);
@@ -195,7 +215,7 @@ it("lets nothing of another origin in, and no code but its own files", async () 
                 // refused, as it must be
             }
             add("script", { textContent: "globalThis.inlineRan = true;" });
-        }, other.origin);
+        }, elsewhere?.origin ?? "https://numarel.invalid");
         // Each kind refused, by the directive that governs it (an element's
         // own, such as script-src-elem, counted as its kind's).
         const kinds = ["script-src", "style-src", "img-src", "frame-src", "object-src", "media-src", "font-src",
@@ -209,11 +229,15 @@ it("lets nothing of another origin in, and no code but its own files", async () 
             error.message += `: refused ${[...(await refused())]}`;
             throw error;
         });
-        assert.deepEqual(other.asked, []);
+        assert.deepEqual(elsewhere?.asked ?? [], []);
         assert.equal(await page.evaluate(() => globalThis.inlineRan ?? false), false);
+        // Both connections refused: elsewhere, and to its own origin.
+        await waitFor(() => page.evaluate(() => globalThis.refused.filter((d) => d === "connect-src").length === 2),
+                      "both connections to be refused");
         await page.close();
     } finally {
-        await other.close();
+        await elsewhere?.close();
         await server.close();
     }
 });
+}
