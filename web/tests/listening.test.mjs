@@ -1,53 +1,34 @@
 // SPDX-FileCopyrightText: The Numarel developers
 // SPDX-License-Identifier: MIT
 
-// The page as a blind user hears it: Orca, in Spanish, with its speech going
-// through speech-dispatcher to a sound device that plays nothing, and the
-// browser as a user runs it (the page opened as a file, a profile of its own),
-// driven with real keys (xdotool). What Orca speaks, from its debug log, is
-// the judge. It runs in a desktop session of its own (session.sh), in a home
-// folder of its own: Orca starts without --replace, which would end any Orca
-// of the same user.
+// The page as a blind user hears it: Orca (testing/listening.sh runs it, in
+// Spanish, and gives this its debug log), and the browser as a user runs it
+// (the page opened as a file, a profile of its own), driven with real keys
+// (xdotool). What Orca speaks, from its log, is the judge: with the Orca of
+// Debian 12 (43) as with Debian 13's (48), whose words for a role differ.
 
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { after, before, describe, it } from "node:test";
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { after, describe, it } from "node:test";
 
 import {
     BOX_BUTTON, BOX_TITLE, BROWSER, CAPTIONS, CHECKS, CHROMIUM, FIELDS, LABELS, boxOpen, focused, launch, open, waitFor,
 } from "./support.mjs";
 
-const home = mkdtempSync(join(tmpdir(), "numarel-listening-"));
-const environment = {
-    ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, ".config"), XDG_CACHE_HOME: join(home, ".cache"),
-    XDG_DATA_HOME: join(home, ".local/share"), LANG: "es_ES.UTF-8", LANGUAGE: "es", LC_ALL: "es_ES.UTF-8",
-};
+const LOG = process.env.NUMAREL_ORCA_LOG;
+const ORCA = Number(process.env.NUMAREL_ORCA_VERSION);
+assert.ok(LOG && ORCA, "run it where Orca listens (testing/listening.sh)");
 
-// Sound goes to ALSA's null device, and speech-dispatcher through ALSA to it.
-writeFileSync(join(home, ".asoundrc"), "pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
-mkdirSync(join(home, ".config/speech-dispatcher"), { recursive: true });
-writeFileSync(join(home, ".config/speech-dispatcher/speechd.conf"), [
-    'AudioOutputMethod "alsa"', 'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"', "DefaultModule espeak-ng",
-    'DefaultLanguage "es"', "",
-].join("\n"));
-
-// Everything Orca has spoken so far, each utterance as its log quotes it: a
-// line of the log as soon as it is written (the user's customizations, which
-// Orca runs as it starts, make its file line-buffered).
-const log = join(home, "orca.log");
-mkdirSync(join(home, "orca"));
-writeFileSync(join(home, "orca/orca-customizations.py"),
-              "from orca import debug\nif debug.debugFile:\n    debug.debugFile.reconfigure(line_buffering=True)\n");
-const logged = () => (existsSync(log) ? readFileSync(log, "utf8") : "");
+// Everything Orca has spoken so far, each utterance as its log quotes it
+// (Orca 43 writes no blank between it and its voice, 48 one).
+const logged = () => readFileSync(LOG, "utf8");
 function spoken() {
     const said = [];
     for (const line of logged().split("\n")) {
-        const quoted = line.match(/ - SPEECH OUTPUT: '(.*)' \{/);
+        const quoted = line.match(/ - SPEECH OUTPUT: '(.*)' ?\{/);
         if (quoted)
-            said.push(quoted[1].replace(/\\'/g, "'"));
+            said.push(quoted[1].replace(/\\'/g, "'").trim());
     }
     return said;
 }
@@ -56,20 +37,21 @@ function spoken() {
 const press = (...keys) => execFileSync("xdotool", ["key", "--delay", "50", ...keys]);
 const type = (text) => execFileSync("xdotool", ["type", "--delay", "50", text]);
 
-// Orca's words: a control's name, then its role, as Orca 48 says them.
-const button = (name) => `${name} botón.`;
+// Orca's words: a control's name, then its role, as each Orca says them.
+const button = (name) => `${name} ${ORCA < 46 ? "botón de pulsación" : "botón"}.`;
 const field = (label) => `${label} entrada.`;
-const quietly = (utterance) => utterance.replace(/\.$/, "");
 const FOCUS_MODE = "Modo foco";
+// The box as it takes the focus: its name (its title and its message), then its role.
+const theBox = (message) => new RegExp(`^${BOX_TITLE} ${message} diálogo\\.?$`);
 
-let orca;
 let browser;
 let page;
+after(() => browser?.close());
 
 // The browser shows the page in a window, the focus in its first field, as
 // a user's click there puts it: keys go to the page, not to the address bar.
 async function openPage() {
-    browser = await launch({ headless: false, env: environment, accessibility: true });
+    browser = await launch({ headless: false, env: process.env, accessibility: true });
     page = await open(browser);
     const [x, y] = await page.evaluate(() => {
         const field = document.getElementById("txtEnt").getBoundingClientRect();
@@ -80,11 +62,11 @@ async function openPage() {
     execFileSync("xdotool", ["mousemove", String(Math.round(x)), String(Math.round(y)), "click", "1"]);
 }
 
-// What Orca speaks from now on, once it has spoken each of the utterances
-// expected (in any order, each within what was spoken).
+// Does act, and waits until Orca has spoken each of the utterances expected
+// (in any order, each within what was spoken since).
 async function listen(act, expected, what) {
     const from = spoken().length;
-    act();
+    await act();
     return waitFor(() => {
         const said = spoken().slice(from);
         return expected.every((utterance) => said.includes(utterance)) && said;
@@ -107,61 +89,39 @@ async function silence() {
     return spoken();
 }
 
-// Orca runs once for each user: another one of this user's would keep it from
-// starting. Another listening test's (started by a test such as this one, as
-// when two checkouts are tested at once) ends on its own: its turn is waited
-// for. The user's own Orca is not ended.
-function otherOrcas() {
-    try {
-        return execFileSync("pgrep", ["-u", String(process.getuid()), "-x", "orca"], { encoding: "utf8" })
-            .trim().split("\n");
-    } catch {
-        return [];
-    }
-}
-// Orca writes its name over its own command line and environment: its parent's tells.
-function aTestsOrca(pid) {
-    try {
-        const parent = readFileSync(`/proc/${pid}/status`, "utf8").match(/^PPid:\s*(\d+)/m)[1];
-        return readFileSync(`/proc/${parent}/cmdline`, "utf8").split("\0").some((arg) => arg.endsWith("/listening.test.mjs"));
-    } catch {
-        return true; // gone meanwhile
-    }
+// Opens the box from Comprobar with Space, and returns what Orca said as it
+// opened, once it has said the box and fallen silent.
+async function openBox(said) {
+    await silence();
+    assert.equal(await focused(page), "Command1");
+    const start = spoken().length;
+    press("space");
+    await waitFor(async () => (await boxOpen(page)) && spoken().slice(start).some((u) => theBox(said).test(u)),
+                  "the box to open, and Orca to say it", 30_000).catch(async (error) => {
+        error.message += ` (the box ${(await boxOpen(page)) ? "open" : "closed"}, the focus on ` +
+            `${await focused(page)}; Orca said ${JSON.stringify(spoken().slice(start))})`;
+        throw error;
+    });
+    await silence();
+    return spoken().slice(start);
 }
 
-before(async () => {
-    await waitFor(async () => {
-        if (!otherOrcas().some(aTestsOrca))
-            return true;
-        await new Promise((resolve) => setTimeout(resolve, 1000));
-    }, "another listening test's Orca to end", 300_000);
-    assert.deepEqual(otherOrcas(), [], "this user runs Orca already, and Orca runs once for each user: end it to run this test");
-    orca = spawn("orca", ["--debug-file", log, "--user-prefs", join(home, "orca")], { env: environment, stdio: "ignore" });
-    await waitFor(() => spoken().includes("Lector de pantalla activado."), "Orca to start", 30_000);
-});
+// Closes the box with keys, and returns what Orca said, once it has said
+// Comprobar, where the focus is back, and fallen silent.
+async function closeBox(keys) {
+    const start = spoken().length;
+    press(...keys);
+    await waitFor(async () => !(await boxOpen(page)) && (await focused(page)) === "Command1" &&
+                  spoken().slice(start).includes(button(CAPTIONS.Command1)),
+                  "the box to close, and Orca to say Comprobar", 30_000).catch(async (error) => {
+        error.message += ` (the focus on ${await focused(page)}; Orca said ${JSON.stringify(spoken().slice(start))})`;
+        throw error;
+    });
+    await silence();
+    return spoken().slice(start);
+}
 
-// The browser, Orca (which tells speech-dispatcher that it goes), then the
-// speech-dispatcher that Orca started, which would go on after them.
-after(async () => {
-    await browser?.close();
-    if (orca && orca.exitCode === null) {
-        const ended = new Promise((resolve) => orca.once("exit", resolve));
-        orca.kill();
-        await waitFor(() => orca.exitCode !== null || orca.signalCode !== null, "Orca to end", 10_000)
-            .catch(() => orca.kill("SIGKILL"));
-        await ended;
-    }
-    const server = join(process.env.XDG_RUNTIME_DIR, "speech-dispatcher/pid/speech-dispatcher.pid");
-    if (existsSync(server)) {
-        try {
-            process.kill(Number(readFileSync(server, "utf8")));
-        } catch {
-            // already gone
-        }
-    }
-});
-
-describe(`${BROWSER} with Orca`, () => {
+describe(`${BROWSER} with Orca ${ORCA}`, () => {
     const [code, said] = CHECKS.right;
 
     // Orca takes a key typed into a field as the field's once it has said it
@@ -208,38 +168,49 @@ describe(`${BROWSER} with Orca`, () => {
         }
     });
 
-    // Each way of closing the box: Aceptar's own keys, and Escape.
+    // Each way of closing the box from its keyboard: Enter and Space (as on
+    // Aceptar, which the box stands for while it holds the focus), and Escape.
     for (const [way, keys] of [["Enter", ["Return"]], ["Space", ["space"]], ["Escape", ["Escape"]]]) {
-        it(`announces the box as an alert named ${BOX_TITLE}, its message once, and Comprobar after ${way}`, async () => {
-            await silence();
-            assert.equal(await focused(page), "Command1");
-            const start = spoken().length;
-            press("space");
-            await waitFor(async () => (await boxOpen(page)) && spoken().slice(start).includes(button(BOX_BUTTON)),
-                          "the box to open, and Orca to say Aceptar", 30_000).catch(async (error) => {
-                error.message += ` (the box ${(await boxOpen(page)) ? "open" : "closed"}, the focus on ` +
-                    `${await focused(page)}; Orca said ${JSON.stringify(spoken().slice(start))})`;
-                throw error;
-            });
-            await silence();
-            const middle = spoken().length;
-            press(...keys);
-            await waitFor(async () => !(await boxOpen(page)) && (await focused(page)) === "Command1" &&
-                          spoken().slice(middle).includes(button(CAPTIONS.Command1)),
-                          "the box to close, and Orca to say Comprobar", 30_000);
-            await silence();
-            const [opened, closed] = [spoken().slice(start, middle), spoken().slice(middle)];
+        it(`says the box, ${BOX_TITLE} and its message, once as it opens, and Comprobar after ${way}`, async () => {
+            const opened = await openBox(said);
+            const closed = await closeBox(keys);
             const heard = `${opened.join(" / ")} || ${closed.join(" / ")}`;
-            // Its role, before or after its name, and its message with them or after.
-            const alert = opened.findIndex((utterance) => new RegExp(
-                `^((alerta|diálogo) ${BOX_TITLE}|${BOX_TITLE} (alerta|diálogo))( ${said})?\\.?$`).test(utterance));
-            assert.ok(alert >= 0, `no alert named ${BOX_TITLE}: ${heard}`);
-            assert.equal(opened.filter((utterance) => utterance === button(BOX_BUTTON)).length, 1, heard);
-            // Nothing of the box is read again on the way back.
+            assert.equal(opened.filter((utterance) => theBox(said).test(utterance)).length, 1, heard);
+            // The message once, and nothing of the box on the way back.
+            assert.equal(opened.filter((utterance) => utterance.includes(said)).length, 1, heard);
             assert.ok(!closed.some((utterance) => utterance.includes(said) || utterance.includes(BOX_TITLE)), heard);
-            assert.equal(opened.filter((utterance) => quietly(utterance).includes(said)).length, 1, heard);
+            assert.equal(closed.filter((utterance) => utterance === button(CAPTIONS.Command1)).length, 1, heard);
         });
     }
+
+    // Orca (43 and 48) takes any key pressed while its focus is a dialog as a
+    // move to whatever has the focus, without a word (its default script's
+    // presentKeyboardEvent; Orca 43 in Firefox finds the address bar so, then
+    // Aceptar), and then has nothing to say of the focus event that follows:
+    // Tab from the box to Aceptar may be silent. That silence is Orca's:
+    // Aceptar still has to be where Orca took its focus, and the focus on it.
+    it("says Aceptar as Tab reaches it in the box, and Comprobar after Enter on it", async () => {
+        await openBox(said);
+        const took = ORCA < 46
+            ? new RegExp(`Changing locusOfFocus from \\[[^\\]]*\\] to \\[push button \\| ${BOX_BUTTON}\\]\\. Notify: False`)
+            : new RegExp(`Request to set locus of focus to \\[button: '${BOX_BUTTON}'\\] input_event[^\\n]*presentKeyboardEvent`);
+        const [from, at] = [spoken().length, logged().length];
+        press("Tab");
+        const how = await waitFor(async () => {
+            if (spoken().slice(from).includes(button(BOX_BUTTON)))
+                return "said";
+            return took.test(logged().slice(at)) && (await focused(page)) === "boxOk" && "took";
+        }, `Orca to say ${JSON.stringify(button(BOX_BUTTON))} (Tab in the box)`, 30_000).catch((error) => {
+            const moves = logged().slice(at).split("\n").filter((line) => /locus ?of ?focus/i.test(line));
+            error.message += `; it said ${JSON.stringify(spoken().slice(from))}; its focus: ${moves.join(" | ")}`;
+            throw error;
+        });
+        if (how === "took")
+            console.log(`# Orca took the focus to ${BOX_BUTTON} on the key Tab, without a word`);
+        assert.equal(await focused(page), "boxOk");
+        const closed = await closeBox(["Return"]);
+        assert.ok(!closed.some((utterance) => utterance.includes(said)), closed.join(" / "));
+    });
 
     it("says nothing more of the box once it is gone", async () => {
         const all = await silence();
