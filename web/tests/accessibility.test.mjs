@@ -13,7 +13,7 @@ import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { after, describe, it } from "node:test";
 
-import { BOX_BUTTON, BOX_TITLE, CAPTIONS, CHECKS, LABELS, boxOpen, boxSays, fill, launch, open, waitFor } from "./support.mjs";
+import { BOX_BUTTON, BOX_TITLE, CAPTIONS, CHECKS, LABELS, boxOpen, boxSays, fill, focused, launch, open, waitFor } from "./support.mjs";
 
 const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
@@ -80,21 +80,25 @@ describe("a screen reader", () => {
         await page.close();
     });
 
-    it("is given the box as a dialog named Numarel described by its message, then is back on Comprobar", async () => {
+    it("is given the box as a modal dialog named by its title and message, focused, then is back on Comprobar", async () => {
         const page = await open(browser);
         await fill(page, CHECKS.wrong[0]);
         await page.click("#Command1");
         await boxSays(page);
         const up = await tree(page);
         const box = up.find((n) => n.role === "dialog");
-        assert.deepEqual(box && [box.name, box.description, box.modal], [BOX_TITLE, CHECKS.wrong[1], true]);
-        assert.deepEqual([focusedNode(up).role, focusedNode(up).name], ["button", BOX_BUTTON]);
+        assert.deepEqual(box && [box.name, box.description ?? "", box.modal],
+                         [`${BOX_TITLE} ${CHECKS.wrong[1]}`, "", true]);
+        assert.deepEqual([focusedNode(up).role, focusedNode(up).name], ["dialog", `${BOX_TITLE} ${CHECKS.wrong[1]}`]);
+        // Its title and message are its name, and nothing else reads them out again.
+        assert.ok(!up.some((n) => n.role === "StaticText" && n.name.includes(CHECKS.wrong[1])));
         // The window behind is hidden from it while the box is up.
         assert.deepEqual(named(up, "textbox"), []);
         assert.deepEqual(named(up, "button"), [BOX_BUTTON]);
 
         await page.keyboard.press("Enter");
-        await waitFor(async () => !(await boxOpen(page)), "the box to close");
+        await waitFor(async () => !(await boxOpen(page)) && (await focused(page)) === "Command1",
+                      "the box to close, and the focus to come back to Comprobar");
         const back = await tree(page);
         assert.deepEqual([focusedNode(back).role, focusedNode(back).name], ["button", CAPTIONS.Command1]);
         assert.deepEqual(named(back, "textbox"), LABELS);

@@ -6,11 +6,14 @@
 // limits, keys that must do nothing, and where the focus goes.
 
 import assert from "node:assert/strict";
+import { cpSync, mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
 import { after, describe, it } from "node:test";
 
 import {
-    BOX_BUTTON, BOX_TITLE, CHECKS, CHROMIUM, EMOJI, FACTS, FIELDS, LIMITS, NOWASM, TITLE, boxOpen, boxSays, countBoxes,
-    fill, focused, launch, open, paste, reopen, serve, value, values, waitFor,
+    BOX_BUTTON, BOX_TITLE, CHECKS, CHROMIUM, EMOJI, FACTS, FIELDS, LIMITS, NOWASM, TITLE, WEBKIT, boxOpen, boxSays,
+    consoleOf, countBoxes, fill, focused, launch, open, paste, reopen, serve, value, values, waitFor,
 } from "./support.mjs";
 
 const browser = await launch();
@@ -45,7 +48,8 @@ describe("Comprobar", () => {
             await fill(page, code);
             await page.click("#Command1");
             assert.deepEqual(await boxSays(page), { title: BOX_TITLE, text: said, buttons: [BOX_BUTTON] });
-            assert.equal(await focused(page), "boxOk");
+            // The box holds the focus itself, and stands for Aceptar there.
+            assert.equal(await focused(page), "box");
             await page.keyboard.press("Enter");
             await waitFor(async () => !(await boxOpen(page)), "the box to close");
             // The fields keep what was typed: a second check says the same.
@@ -62,9 +66,19 @@ describe("Comprobar", () => {
         Enter: (page) => page.keyboard.press("Enter"),
         Space: (page) => page.keyboard.press(" "),
         Escape: (page) => page.keyboard.press("Escape"),
+        "Tab to Aceptar, then Enter": async (page) => {
+            await page.keyboard.press("Tab");
+            assert.equal(await focused(page), "boxOk");
+            await page.keyboard.press("Enter");
+        },
+        "Tab to Aceptar, then Space": async (page) => {
+            await page.keyboard.press("Tab");
+            assert.equal(await focused(page), "boxOk");
+            await page.keyboard.press(" ");
+        },
     };
     for (const [way, close] of Object.entries(closings)) {
-        it(`leaves the window as it was once the box is closed with ${way}`, async () => {
+        it(`leaves the window as it was once the box is closed with ${way}, the focus on Comprobar`, async () => {
             const page = await reopen(tab);
             await fill(page, CHECKS.wrong[0]);
             await page.focus("#Command1");
@@ -72,10 +86,25 @@ describe("Comprobar", () => {
             await boxSays(page);
             await close(page);
             await waitFor(async () => !(await boxOpen(page)), "the box to close");
-            assert.equal(await focused(page), "Command1");
+            // A moment after the box closes (for screen readers to take the
+            // window in first), as the desktop program has it.
+            await waitFor(async () => (await focused(page)) === "Command1", "the focus on Comprobar", 3000);
             assert.deepEqual(await values(page), CHECKS.wrong[0]);
         });
     }
+
+    it("leaves the focus where the user moves it as the box closes", async () => {
+        const page = await reopen(tab);
+        await fill(page, CHECKS.wrong[0]);
+        await page.focus("#Command1");
+        await page.keyboard.press("Enter");
+        await boxSays(page);
+        await page.keyboard.press("Escape");
+        await waitFor(async () => !(await boxOpen(page)), "the box to close");
+        await page.focus("#txtCta");
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        assert.equal(await focused(page), "txtCta");
+    });
 
     // Where a click leaves the focus where it was (Safari's buttons, and
     // Firefox's on macOS, take none), a browser gives it back to the field the
@@ -140,6 +169,10 @@ describe("the fields", () => {
         ["a tab is kept", "txtEnt", "", "paste", "12\t34", "12\t3"],
         ["a pasted line break, a blank that leaves half a character", "txtEnt", "", "paste", `1\n2${EMOJI}`, ""],
         ["a pasted line break, a blank, cut between whole characters", "txtEnt", "", "paste", `12\n3${EMOJI}`, "12 3"],
+        // Windows' line break, CR LF, is one blank as browsers insert it.
+        ["a pasted CR LF, one blank that leaves half a character", "txtEnt", "", "paste", `1\r\n2${EMOJI}`, ""],
+        ["a pasted CR LF, one blank, cut between whole characters", "txtEnt", "", "paste", `12\r\n3${EMOJI}`, "12 3"],
+        ["a pasted CR LF at the end, dropped", "txtCtr", "", "paste", "45\r\n", "45"],
         ["a paste over a selection that would cut a character", "txtEnt", ["1234", 2, 4], "paste", `5${EMOJI}`, "1234"],
         ["a paste over a selection, where it fits", "txtEnt", ["1234", 2, 4], "paste", EMOJI, `12${EMOJI}`],
         ["U+10000 where it fits", "txtCtr", "", "type", U10000, U10000],
@@ -185,9 +218,42 @@ describe("keys that do nothing", () => {
                 assert.equal(await boxOpen(page), false);
                 assert.equal(await focused(page), id);
                 assert.deepEqual(await values(page), CHECKS.right[0]);
-                assert.equal(await page.$eval("#ended", (ended) => ended.hidden), true);
+                assert.equal(await page.evaluate(() => document.getElementById("ended")), null);
             });
         }
+    }
+});
+
+// Wherever the WebAssembly build cannot answer (its file missing, a module
+// that will not start, a script that throws or defines nothing), the page
+// takes the same check compiled to plain JavaScript, and answers as ever.
+describe("where check.js cannot answer", { skip: NOWASM && "the same with WebAssembly on" }, () => {
+    const broken = {
+        "missing": null,
+        "a module that will not start": "function numarelCheck() {\n" +
+            "    return WebAssembly.instantiate(new Uint8Array([0, 97, 115, 109, 9])).then((made) => made.instance.exports);\n}\n",
+        "a script that throws as it starts the check": "function numarelCheck() {\n    throw new Error(\"broken\");\n}\n",
+        "a script that defines nothing": "",
+    };
+    for (const [how, script] of Object.entries(broken)) {
+        it(`answers all the same, with check-plain.js: ${how}`, async () => {
+            const folder = mkdtempSync(join(tmpdir(), "numarel-broken-"));
+            cpSync(dirname(process.env.NUMAREL_PAGE), folder, { recursive: true });
+            if (script !== null)
+                writeFileSync(join(folder, "check.js"), script);
+            const server = await serve({ folder, missing: script === null ? ["check.js"] : [] });
+            try {
+                const page = await open(browser, server.url);
+                const [code, said] = CHECKS.right;
+                await fill(page, code);
+                await page.click("#Command1");
+                assert.equal((await boxSays(page)).text, said);
+                assert.ok(server.asked.includes("/check-plain.js"));
+                await page.close();
+            } finally {
+                await server.close();
+            }
+        });
     }
 });
 
@@ -198,7 +264,9 @@ describe("where nothing can be checked", { skip: NOWASM && "the same with WebAss
     it("says so in the box where the check cannot load", async () => {
         const server = await serve({ missing: ["check.js", "check-plain.js"] });
         try {
-            const page = await open(browser, server.url);
+            const page = await browser.newPage();
+            const heard = !WEBKIT && consoleOf(page);
+            await reopen(page, server.url);
             await fill(page, CHECKS.right[0]);
             await page.click("#Command1");
             const box = await boxSays(page);
@@ -208,6 +276,14 @@ describe("where nothing can be checked", { skip: NOWASM && "the same with WebAss
             await page.keyboard.press("Enter");
             await waitFor(async () => !(await boxOpen(page)), "the box to close");
             assert.deepEqual(await values(page), CHECKS.right[0]);
+            // The files' own absence aside (the server's 404s, and the
+            // worker's refusal to keep a page that it cannot have whole),
+            // nothing the page left unhandled.
+            const network = /^(error|warning) \(network\)|Failed to load resource|\b404\b/;
+            const refused = /^uncaught: (Error: )+the server does not have this page's check(-plain)?\.js$/;
+            const left = (line) => (/^uncaught/.test(line) ? !refused.test(line) : !network.test(line));
+            if (heard)
+                assert.deepEqual((await heard()).filter(left), []);
             await page.close();
         } finally {
             await server.close();

@@ -8,7 +8,7 @@
 import assert from "node:assert/strict";
 import { after, describe, it } from "node:test";
 
-import { CHROMIUM, FIREFOX, WEBKIT, fill, launch, open } from "./support.mjs";
+import { CHROMIUM, FIREFOX, WEBKIT, boxSays, fill, launch, open } from "./support.mjs";
 
 // The browser as the user set it: dark where asked, as each browser is told.
 const browsers = {};
@@ -37,6 +37,7 @@ const colours = (page) => page.evaluate(() => {
     return {
         window: style("Form1").backgroundColor, text: style("Form1").color,
         field: style("txtEnt").backgroundColor, typed: style("txtEnt").color,
+        button: style("Command1").backgroundColor, caption: style("Command1").color,
     };
 });
 const channels = (colour) => colour.match(/[\d.]+/g).slice(0, 3).map(Number);
@@ -67,6 +68,25 @@ describe("colours", () => {
             assert.equal(lightness(seen.field) < 128, dark, JSON.stringify(seen));
             assert.ok(contrast(seen.typed, seen.field) >= 4.5, `typed digits ${seen.typed} on ${seen.field}`);
             assert.ok(contrast(seen.text, seen.window) >= 4.5, `captions ${seen.text} on ${seen.window}`);
+            assert.ok(contrast(seen.caption, seen.button) >= 4.5, `buttons ${seen.caption} on ${seen.button}`);
+            await page.close();
+        });
+
+        it(`draw the box's title, message and Aceptar readably where the user prefers ${scheme}`, async () => {
+            const page = await openIn(scheme);
+            await page.click("#Command1");
+            await boxSays(page);
+            const box = await page.evaluate(() => {
+                const style = (id) => getComputedStyle(document.getElementById(id));
+                return {
+                    title: [style("boxTitle").color, style("boxTitle").backgroundColor],
+                    message: [style("boxText").color, style("box").backgroundColor],
+                    aceptar: [style("boxOk").color, style("boxOk").backgroundColor],
+                };
+            });
+            for (const [part, [text, background]] of Object.entries(box))
+                assert.ok(contrast(text, background) >= 4.5, `${part}: ${text} on ${background}`);
+            assert.equal(lightness(box.message[1]) < 128, scheme === "dark", JSON.stringify(box));
             await page.close();
         });
     }

@@ -17,51 +17,26 @@ import { join } from "node:path";
 import { after, describe, it } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { CHECKS, CHROMIUM, WEBKIT, boxOpen, boxSays, fill, launch, serve, waitFor } from "./support.mjs";
+import { CHECKS, WEBKIT, boxOpen, boxSays, consoleOf, fill, launch, serve, waitFor } from "./support.mjs";
 import { MINIBROWSER } from "./webkit.mjs";
 
 const [code, said] = CHECKS.right;
 const THE_END = "numarel: the end";
 
 // In Chromium and Firefox: the errors and warnings a visit to url brings,
-// once the box has come and gone and the page's last message has arrived.
+// once the box has come and gone.
 async function heardInBrowser(browser, url) {
     const page = await browser.newPage();
-    const heard = [];
-    // The page's last message, through each way messages come.
-    let ended = false;
-    let endedThroughDevTools = !CHROMIUM;
-    page.on("console", (message) => {
-        if (message.text() === THE_END)
-            ended = true;
-        else if (["warn", "warning", "error", "assert"].includes(message.type()))
-            heard.push(`${message.type()}: ${message.text()}`);
-    });
-    page.on("pageerror", (error) => heard.push(`uncaught: ${error}`));
-    if (CHROMIUM) {
-        const cdp = await page.createCDPSession();
-        cdp.on("Log.entryAdded", ({ entry }) => {
-            if (["warning", "error"].includes(entry.level))
-                heard.push(`${entry.level} (${entry.source}): ${entry.text}`);
-        });
-        cdp.on("Runtime.consoleAPICalled", ({ args }) => {
-            if (args[0]?.value === THE_END)
-                endedThroughDevTools = true;
-        });
-        await cdp.send("Log.enable");
-        await cdp.send("Runtime.enable");
-    }
+    const heard = consoleOf(page);
     await page.goto(url, { waitUntil: "load" });
     await fill(page, code);
     await page.click("#Command1");
     assert.equal((await boxSays(page)).text, said);
     await page.keyboard.press("Enter");
     await waitFor(async () => !(await boxOpen(page)), "the box to close");
-    // Messages come in order: once this one has, every earlier one has too.
-    await page.evaluate((end) => console.info(end), THE_END);
-    await waitFor(() => ended && endedThroughDevTools, "the page's last message");
+    const all = await heard();
     await page.close();
-    return heard;
+    return all;
 }
 
 // In WebKit: MiniBrowser itself, its console written out, with a script of

@@ -53,7 +53,7 @@ it("ends the page where the window stays: nothing typed is left, and the reader 
     await fill(page, CHECKS.wrong[0]);
     await page.click("#Command2");
     const ended = await waitFor(
-        () => page.evaluate(() => !document.getElementById("ended").hidden && document.body.innerText),
+        () => page.evaluate(() => document.getElementById("ended") && document.body.innerText),
         "the page to end");
     assert.equal(ended.trim(), FACTS.page.ended);
     assert.equal(await focused(page), "ended");

@@ -29,7 +29,7 @@ export const WEBKIT = BROWSER === "webkit";
 export const NOWASM = process.env.NUMAREL_NOWASM === "1";
 
 // The window's facts, as the desktop program's tests read them too
-// (window/facts.json): its caption, its controls, the box, sample codes with
+// (testing/facts.json): its caption, its controls, the box, sample codes with
 // what Comprobar says of each, and the page's own words.
 export const FACTS = JSON.parse(readFileSync(process.env.NUMAREL_FACTS, "utf8"));
 const named = (name) => FACTS.controls.find((c) => c.name === name);
@@ -159,6 +159,48 @@ export async function serve({ missing = [], held = [], folder = dirname(PAGE) } 
     };
 }
 
+// The errors and warnings that the console reports of the page from now on:
+// call what this returns for them once what was to be heard has happened.
+// Chromium's as its DevTools console shows them (its Log domain: the network,
+// the policy, the page's own messages and errors), Firefox's as WebDriver BiDi
+// reports them (the page's console messages and uncaught errors). Messages
+// come in order: once a last message of the caller's has come, every earlier
+// one has too. (WebKit's WebDriver reports none: console.test.mjs reads
+// MiniBrowser's own.)
+export function consoleOf(page) {
+    const END = "numarel: the end";
+    const heard = [];
+    let ended = false;
+    let endedThroughDevTools = !CHROMIUM;
+    page.on("console", (message) => {
+        if (message.text() === END)
+            ended = true;
+        else if (["warn", "warning", "error", "assert"].includes(message.type()))
+            heard.push(`${message.type()}: ${message.text()}`);
+    });
+    page.on("pageerror", (error) => heard.push(`uncaught: ${error}`));
+    const devTools = CHROMIUM && (async () => {
+        const cdp = await page.createCDPSession();
+        cdp.on("Log.entryAdded", ({ entry }) => {
+            if (["warning", "error"].includes(entry.level))
+                heard.push(`${entry.level} (${entry.source}): ${entry.text}`);
+        });
+        cdp.on("Runtime.consoleAPICalled", ({ args }) => {
+            if (args[0]?.value === END)
+                endedThroughDevTools = true;
+        });
+        await cdp.send("Log.enable");
+        await cdp.send("Runtime.enable");
+    })();
+    return async () => {
+        await devTools;
+        [ended, endedThroughDevTools] = [false, !CHROMIUM];
+        await page.evaluate((end) => console.info(end), END);
+        await waitFor(() => ended && endedThroughDevTools, "the page's last message");
+        return [...heard];
+    };
+}
+
 export const value = (page, id) => page.$eval(`#${id}`, (field) => field.value);
 export const values = (page) => page.evaluate((ids) => ids.map((id) => document.getElementById(id).value), FIELDS);
 export const focused = (page) => page.evaluate(() => document.activeElement?.id ?? null);
@@ -221,9 +263,11 @@ async function control(page, key) {
 }
 
 // Pastes text into the field with the focus, as Ctrl+V does: from the
-// clipboard, where it is copied from a field of the test's own. Some browsers
-// hand the clipboard what was copied a moment later: a paste into a field of
-// the test's own shows when it holds it.
+// clipboard, where Ctrl+C in a field of the test's own puts it as it is
+// given (its line breaks as they are, Windows' CR LF too: a field's own copy
+// would hand on its value's LF). Some browsers hand the clipboard what was
+// copied a moment later: a paste into a field of the test's own shows when
+// it holds it.
 export async function paste(page, text) {
     const target = await focused(page);
     await page.evaluate((copied) => {
@@ -233,7 +277,11 @@ export async function paste(page, text) {
             document.body.append(field);
         }
         const source = document.getElementById("clipboardSource");
-        source.value = copied;
+        source.value = "x";
+        source.addEventListener("copy", (event) => {
+            event.clipboardData.setData("text/plain", copied);
+            event.preventDefault();
+        });
         source.select();
     }, text);
     await control(page, "c");

@@ -249,6 +249,12 @@ class WebKitBrowser {
         let handle = this.first;
         this.first = null;
         if (!handle) {
+            // WebDriver opens a window from the current one: where that was
+            // closed, another that is open is made the current one first.
+            if (!this.current) {
+                [this.current] = await this.handles();
+                await this.call("POST", "/window", { handle: this.current });
+            }
             ({ handle } = await this.call("POST", "/window/new", { type: "window" }));
         }
         const page = new WebKitPage(this, handle);

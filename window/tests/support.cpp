@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -91,11 +92,15 @@ void Form1Test::init()
     // cores busy, can take seconds to make the window active: the deadline
     // guards against a hang, not a slow start. One that is still starting as
     // the first window maps can leave it unfocused for good (one of many runs
-    // on two busy cores): on X11 it is asked again, as a user would click it.
+    // on two busy cores), and openbox may take a program's own request for a
+    // window that steals the focus and refuse it (a later row of a test, in
+    // a run beside the Windows build): on X11 it is asked again each second
+    // as a task bar asks, for the user, which a window manager grants.
     const QDeadlineTimer deadline(30'000);
     while (!QTest::qWaitForWindowActive(form.get(), 1'000) && !deadline.hasExpired()) {
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            form->activateWindow();
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowactivate"), QString::number(form->winId())});
     }
     QVERIFY(form->isActiveWindow());
 }

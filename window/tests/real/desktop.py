@@ -19,7 +19,9 @@ import pyatspi
 from gi.repository import GLib
 
 # The window's facts, as the C++ and the web page's tests read them too.
-with open(os.path.join(os.path.dirname(__file__), "..", "..", "facts.json"), encoding="utf-8") as f:
+with open(
+    os.path.join(os.path.dirname(__file__), "..", "..", "..", "testing", "facts.json"), encoding="utf-8"
+) as f:
     FACTS = json.load(f)
 CONTROLS = {control["name"]: control for control in FACTS["controls"]}
 TITLE = FACTS["window"]["caption"]
