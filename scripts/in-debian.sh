@@ -2,34 +2,42 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
 #
-# Runs a command of the project (a shell command line) in a root of the Debian
-# release given by number, made from Debian's mirror, as a new user of that
-# release meets it: a user who may sudo, with that release's umask for users,
-# in a copy of this checkout (committed or not, with its history) made for the
-# run and removed after it.
+# Runs a command of the project (a program and its arguments, handed on as
+# they are given, each quoted once, here) in a root of the Debian release given
+# by number, made from Debian's mirror, as a new user of that release meets it:
+# a user who may sudo, with that release's umask for users, in a copy of this
+# checkout (committed or not, with its history) made for the run and removed
+# after it.
 #
 # The root is made once and kept in the cache folder (see cache.sh) as
 # debianRELEASE, with the packages that the project's set-up installed in it and
 # the user's own cache folder: a later run brings in only what changed. Remove
-# that folder to start anew. What each PATTERN given with --bring names in the
-# checkout there (a file, a folder, or a shell pattern such as 'build/*.zip')
-# is brought back to the same place here once the command has succeeded.
-#     scripts/in-debian.sh [--bring PATTERN]... RELEASE COMMAND
-# For example: scripts/in-debian.sh 13 'scripts/setup.sh build && cmake --workflow --preset dev'
+# that folder to start anew. What each PATH given with --take names here (a
+# file or a folder the checkout does not hold, such as build/web/page) goes
+# into the copy too. What each PATTERN given with --bring names in the copy (a
+# file, a folder, or a shell pattern such as 'build/*.zip') is brought back to
+# the same place here once the command has succeeded.
+#     scripts/in-debian.sh [--bring PATTERN]... [--take PATH]... RELEASE COMMAND [ARG...]
+# For example: scripts/in-debian.sh 13 cmake --workflow --preset dev
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/functions.sh
 
-bring=()
-while [ "${1:-}" = --bring ] && [ $# -ge 2 ]; do
-    bring+=("$2")
+bring=() take=()
+while [ $# -ge 2 ]; do
+    case $1 in
+    --bring) bring+=("$2") ;;
+    --take) take+=("$2") ;;
+    *) break ;;
+    esac
     shift 2
 done
-if [ $# -ne 2 ]; then
-    echo "usage: scripts/in-debian.sh [--bring PATTERN]... RELEASE COMMAND (RELEASE a number, such as 13)" >&2
+if [ $# -lt 2 ]; then
+    echo "usage: scripts/in-debian.sh [--bring PATTERN]... [--take PATH]... RELEASE COMMAND [ARG...] (RELEASE a number, such as 13)" >&2
     exit 2
 fi
-release=$1 command=$2
+release=$1
+shift
 scripts/setup.sh roots
 # Debian's own table of its releases names the codename that mmdebstrap takes.
 codename=$(awk -F, -v release="$release" '$1 == release { print $3 }' /usr/share/distro-info/debian.csv)
@@ -48,8 +56,16 @@ if [ ! -e "$root/etc/numarel-test-root" ]; then
     echo "== making a Debian $release root in $root"
     mkdir -p "$cache"
     "${sudo[@]}" rm -rf "$root" "$root.new"
-    # With no mirror named, mmdebstrap takes Debian's own.
-    "${sudo[@]}" mmdebstrap --quiet --variant=apt --include=passwd,sudo "$codename" "$root.new"
+    # With no mirror named, mmdebstrap takes Debian's own. Made whole or not
+    # at all: a root half made is not kept for the next run to trust.
+    log=$(mktemp)
+    if ! "${sudo[@]}" mmdebstrap --quiet --variant=apt --include=passwd,sudo "$codename" "$root.new" >"$log" 2>&1; then
+        "${sudo[@]}" rm -rf "$root.new"
+        echo "in-debian.sh: could not make a Debian $release root (no way to Debian's mirror?): $(grep -m 1 -E '^(E|W):' "$log" || tail -n 1 "$log")" >&2
+        rm -f "$log"
+        exit 1
+    fi
+    rm -f "$log"
     "${sudo[@]}" chroot "$root.new" useradd --create-home --shell /bin/bash "$user"
     echo "$user ALL=(ALL:ALL) NOPASSWD: ALL" | "${sudo[@]}" tee "$root.new/etc/sudoers.d/$user" >/dev/null
     "${sudo[@]}" touch "$root.new/etc/numarel-test-root"
@@ -65,6 +81,7 @@ trap '"${sudo[@]}" rm -rf "$home/$copy"' EXIT
 {
     git ls-files -z --cached --others --exclude-standard
     printf '.git\0'
+    [ ${#take[@]} -eq 0 ] || printf '%s\0' "${take[@]}"
 } | tar --null -T - -cf - | "${sudo[@]}" tar -xf - -C "$home/$copy"
 "${sudo[@]}" chroot "$root" chown -R "$user:$user" "/home/$user/$copy"
 # It reaches the network as this machine does: the same name resolution, and
@@ -86,17 +103,21 @@ epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 # script (its process group ended, as the test command ends its background)
 # would not reach.
 "${sudo[@]}" unshare --mount --propagation private --pid --fork --kill-child -- sh -euc '
-    root=$1 user=$2 epoch=$3 copy=$4 command=$5 node_ca=$6
+    root=$1 user=$2 epoch=$3 copy=$4 node_ca=$5
+    shift 5
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount -t sysfs sysfs "$root/sys"
     mount -t tmpfs tmpfs "$root/tmp"
-    exec chroot "$root" runuser --login "$user" -c "
+    # Every word after "--" is the shell'\''s, none runuser'\''s own.
+    exec chroot "$root" runuser --login -c '\''
         umask 002
-        export SOURCE_DATE_EPOCH=$epoch ${node_ca:+NODE_EXTRA_CA_CERTS=$node_ca}
-        cd $copy
-        exec sh -euc \"\$1\"" sh "$command"
-' sh "$root" "$user" "$epoch" "$copy" "$command" "$node_ca"
+        export SOURCE_DATE_EPOCH="$1"
+        [ -z "$2" ] || export NODE_EXTRA_CA_CERTS="$2"
+        cd "$3"
+        shift 3
+        exec "$@"'\'' -- "$user" sh "$epoch" "$node_ca" "$copy" "$@"
+' sh "$root" "$user" "$epoch" "$copy" "$node_ca" "$@"
 
 # What the command made, owned here by the user who ran this.
 if [ ${#bring[@]} -gt 0 ]; then

@@ -11,13 +11,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-20}
-scripts/setup.sh build tests sessions
+scripts/setup.sh --for measure
 cmake --preset measure >/dev/null
 cmake --build --preset measure
 
 tools=build/measure/measure
 # As on a desktop where no screen reader has switched the accessibility bus on.
-NUMAREL_SESSION_ACCESSIBILITY=off window/tests/real/session.sh x11 sh -c "
+NUMAREL_SESSION_ACCESSIBILITY=off testing/session.sh x11 sh -c "
     $tools/maptime $runs /usr/bin/xev
     $tools/maptime $runs $tools/plainform -- build/measure/window/numarel
 "

@@ -23,7 +23,7 @@ web) built=(build/web/page 'build/web/*.zip') ;;
     exit 2
     ;;
 esac
-scripts/setup.sh build packaging
+scripts/setup.sh --for "$preset"
 # Each build compiles everything itself: from a compiler cache, the second
 # would only copy what the first compiled.
 export CCACHE_DISABLE=1

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build
+scripts/setup.sh --for release
 cmake --preset release
 cmake --build --preset release
 exec build/release/window/numarel

@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 # The oldest Qt that the options and patches in windows-qt/ are written for.
 qt_oldest=6.8
 
-scripts/setup.sh build
+scripts/setup.sh build window
 . scripts/functions.sh
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 qt_new_enough "$qt_version" "$qt_oldest" || exit 1
@@ -37,9 +37,7 @@ prefix=$cache/windows-qt-$key
 
 # Built in a work folder beside it, kept until the build is complete: one
 # that stops part way is taken up where it stopped by the next run.
-work=$prefix.work
-if [ ! -e "$prefix/.complete" ]; then
-    mkdir -p "$work"
+build_windows_qt() {
     # Debian's source of the very Qt whose tools (moc, rcc, uic) the cross build
     # uses, from the mirror that the system's apt uses for its release, through
     # an apt set-up of its own: the system's is left as it is.
@@ -48,7 +46,7 @@ if [ ! -e "$prefix/.complete" ]; then
         . /etc/os-release
         mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
         scripts/debian-sources.py "$VERSION_CODENAME" >"$work/apt/sources.list"
-        apt=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+        local apt=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
             -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o APT::Sandbox::User=)
         apt-get "${apt[@]}" -qq update
         (cd "$work" && apt-get "${apt[@]}" -qq source "qt6-base=$qt_version" >/dev/null 2>&1)
@@ -65,7 +63,7 @@ if [ ! -e "$prefix/.complete" ]; then
     # The toolchain file in the work folder too: the build reads it again
     # whenever it configures itself anew, and this checkout may be a copy
     # that is gone by the next run (scripts/in-debian.sh makes one for each).
-    toolchain=$work/windows.cmake
+    local toolchain=$work/windows.cmake
     # Its tools (moc, rcc) are this machine's own, of the same version: the Qt
     # records where, for the programs built with it.
     if [ ! -e "$work/build/build.ninja" ]; then
@@ -79,8 +77,10 @@ if [ ! -e "$prefix/.complete" ]; then
             exit 1
         }
     fi
+    # At the lowest priority: on what else runs meanwhile (a desktop, the test
+    # command's other parts), it takes only what they leave idle.
     echo "Building the Windows Qt $qt_version (about 15 minutes on two cores; taken up where it stopped)"
-    cmake --build "$work/build" >"$work/build.log" 2>&1 || {
+    nice -n 19 cmake --build "$work/build" >"$work/build.log" 2>&1 || {
         grep -m 5 -A 10 -E 'error|FAILED' "$work/build.log" >&2
         exit 1
     }
@@ -91,7 +91,7 @@ if [ ! -e "$prefix/.complete" ]; then
     rm -rf "$work/gtest"
     cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
-    cmake --build "$work/gtest" >/dev/null
+    nice -n 19 cmake --build "$work/gtest" >/dev/null
     cmake --install "$work/gtest" >/dev/null
 
     # What the Windows download says of the Qt in it: where its source is, the
@@ -100,9 +100,8 @@ if [ ! -e "$prefix/.complete" ]; then
     cp "$work"/qt6-base_*.dsc scripts/windows-qt/*.patch "$prefix/source/"
     cp -r "$src/LICENSES" "$prefix/source/LICENSES"
     scripts/qt-notices.py "$src" >"$prefix/source/THIRD-PARTY.txt"
-    touch "$prefix/.complete"
-fi
-rm -rf "$work"
+}
+kept_build "$prefix" build_windows_qt
 
 mkdir -p build
 ln -sfn "$prefix" build/windows-qt

@@ -3,21 +3,36 @@
 # SPDX-License-Identifier: MIT
 #
 # Installs what is missing, then builds and runs every test on every platform
-# the program runs on: the list below is what runs where (HACKING.md says what
-# each preset's tests are). What the Debian roots and the Windows Qt cost to
-# make is paid once and kept in the cache folder (see scripts/cache.sh).
+# the program runs on. What runs where is listed first. Each place is set up
+# first, with what every workflow that runs there needs; then the Windows part
+# runs in the background beside the others (scripts/verdict.sh), and the
+# README's blocks run as the README gives them, so that a new machine's first
+# run of this is the first run of each of them too (scripts/tests/test_readme.py
+# holds every block of the README to a line below, or to the list of those left
+# out). What the Debian roots and the Windows Qt cost to make is paid once and
+# kept in the cache folder (see scripts/cache.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# On this machine's Debian, each one workflow of CMakePresets.json.
-host_presets=(dev asan fuzz package)
-# In a root of each of these Debian releases: the dev and package workflows.
-debian_releases=(13)
-# Cross-built for Windows and tested under Wine, where scripts/windows.sh builds
-# the downloads (a root of the Debian release whose Qt it is written for): the
-# windows workflow. The web page, where scripts/web.sh builds it (a root of the
-# Debian release whose Emscripten it is built with), tested in its browsers:
-# the web workflow.
+# On this machine's Debian: these workflows of CMakePresets.json.
+here=(dev asan fuzz package)
+# In a root of Debian 13: these. In a root of Debian 12: the page, as Debian
+# 13's Emscripten built it, heard by Debian 12's Orca in its browsers.
+in_debian13=(dev package)
+in_debian12=(listening)
+# Where scripts/windows.sh builds the Windows downloads (a root of the Debian
+# release whose Qt it builds against), the windows workflow, in the
+# background; where scripts/web.sh builds the web page (a root of the release
+# whose Emscripten builds it), the web workflow.
+
+# The README's blocks that this does not run, and why.
+readme_left_out=(
+    "scripts/test.sh: this command itself"
+    "sudo apt install ./build/release/numarel_1.00~deb*_amd64.deb: it changes this machine; the package's tests install it in roots of their own"
+    "man numarel: it reads the installed package's manual page, which the package's tests read"
+    "man -L es numarel: it reads the installed package's manual page, which the package's tests read"
+    "python3 -m http.server -d build/web/page: it serves until it is stopped; the page's tests serve the page themselves"
+)
 
 # Each part says when it starts, in seconds since the command started.
 part() { echo "== $1 (at ${SECONDS} s)"; }
@@ -25,89 +40,62 @@ part() { echo "== $1 (at ${SECONDS} s)"; }
 # First, each place a part runs in, with everything it installs there: then
 # the parts that run side by side install nothing.
 part "setting up"
-scripts/setup.sh build tests sessions packaging roots
-for release in "${debian_releases[@]}"; do
-    scripts/in-debian.sh "$release" 'scripts/setup.sh build tests sessions packaging'
-done
-scripts/windows.sh 'scripts/setup.sh build tests sessions packaging windows'
-scripts/web.sh 'scripts/setup.sh build tests sessions packaging web'
-. scripts/test-env.sh
+scripts/setup.sh --for "${here[@]}" release measure
+scripts/setup.sh roots
+scripts/in-debian.sh 13 scripts/setup.sh --for "${in_debian13[@]}"
+scripts/in-debian.sh 12 scripts/setup.sh --for "${in_debian12[@]}"
+scripts/windows.sh scripts/setup.sh --for windows
+scripts/web.sh scripts/setup.sh --for web
 
-# The Windows part, the longest, runs in the background beside the others: the
-# Windows Qt (at the lowest priority, on what the other parts leave idle),
-# then the Windows build, its tests, most of which wait on Wine more than they
-# compute, and its reproducible build. Its lines come at the end, whatever
-# fails; stopped, it is taken up where it stopped on the next run.
-log=$(mktemp)
-set -m # the background part in a process group of its own, stopped with this
-(
-    part "the Windows Qt"
-    nice -n 19 scripts/windows.sh scripts/setup-windows.sh
-    part "Windows"
-    scripts/windows.sh '
-        . scripts/test-env.sh
-        scripts/setup-windows.sh
-        cmake --preset windows >/dev/null && cmake --build --preset windows
-        log=$(mktemp)
-        scripts/reproducible.sh windows >"$log" 2>&1 & reproducible=$!
-        cmake --workflow --preset windows
-        status=0 && wait $reproducible || status=$?
-        cat "$log"
-        [ $status -eq 0 ]
-        scripts/screenshots.sh "$(mktemp -d)" windows'
+# The longest part: the Windows Qt (at the lowest priority, on what the other
+# parts leave idle), the Windows downloads and their tests, most of which wait
+# on Wine more than they compute, built again to show them reproducible, and
+# their pictures. Stopped, the Windows Qt is taken up where it stopped on the
+# next run.
+windows_part() {
+    part "the Windows downloads"
+    scripts/windows.sh
+    part "the Windows downloads, reproducible"
+    scripts/windows.sh scripts/reproducible.sh windows
+    scripts/windows.sh scripts/screenshots.sh build/windows/shots windows
     part "Windows done"
-) </dev/null >"$log" 2>&1 &
-background=$!
-set +m
-# However the command ends: the background stopped if it still runs, its
-# lines printed once, and the status of what ended it.
-finish() {
-    local status=$?
-    if kill -- -"$background" 2>/dev/null; then wait "$background" 2>/dev/null || true; fi
-    echo "== the background's own lines:"
-    cat "$log"
-    rm -f "$log"
-    [ "$status" -ne 0 ] || echo "Every test passed, in ${SECONDS} s"
-    exit "$status"
 }
-trap finish EXIT
-part "in the background: the Windows Qt, the Windows part"
 
-for preset in "${host_presets[@]}"; do
-    part "$preset"
-    cmake --workflow --preset "$preset"
-done
-part "reproducible package"
-scripts/reproducible.sh release
+the_others() {
+    part "this machine: ${here[*]}"
+    scripts/workflow.sh "${here[@]}"
 
-for release in "${debian_releases[@]}"; do
-    part "Debian $release"
-    scripts/in-debian.sh "$release" '
-        . scripts/test-env.sh
-        cmake --workflow --preset dev
-        cmake --workflow --preset package'
-done
+    part "the Debian package, reproducible, and installed for one user"
+    scripts/workflow.sh release
+    scripts/reproducible.sh release
+    (
+        HOME=$(mktemp -d)
+        cmake --install build/release --prefix ~/.local
+    )
 
-part "the web page"
-scripts/web.sh '
-    . scripts/test-env.sh
-    cmake --workflow --preset web
-    scripts/reproducible.sh web
-    scripts/screenshots.sh "$(mktemp -d)" web'
+    part "Debian 13: ${in_debian13[*]}"
+    # Debian 12's package, where this machine made it, for the upgrade from
+    # 12 to 13 that the package's tests make there.
+    rm -rf build/earlier
+    mkdir -p build/earlier
+    earlier=(build/package/deb/numarel_*~deb12_*.deb)
+    [ ! -e "${earlier[0]}" ] || cp "${earlier[@]}" build/earlier/
+    scripts/in-debian.sh --take build/earlier --bring 'build/package/deb/*.deb build/package/deb/*.deb.sha256' 13 \
+        scripts/workflow.sh "${in_debian13[@]}"
 
-# The README's scripts, once each, after every build they use.
-part "the README's scripts"
-scripts/measure-start.sh 1
-scripts/screenshots.sh "$(mktemp -d)"
-# The program starts from the run script: its window maps, then it is closed.
-window/tests/real/session.sh x11 sh -c '
-    scripts/run.sh >/dev/null & run=$!
-    for _ in $(seq 1200); do
-        if xwininfo -root -tree | grep -q "\" Cuenta bancaria\""; then kill $run; exit 0; fi
-        sleep 0.1
-    done
-    echo "scripts/run.sh showed no window" >&2
-    exit 1'
+    part "the web page, reproducible"
+    scripts/web.sh
+    scripts/web.sh scripts/reproducible.sh web
+    scripts/web.sh scripts/screenshots.sh build/web/shots web
 
-part "waiting for the background"
-wait "$background"
+    part "Debian 12: ${in_debian12[*]}"
+    scripts/in-debian.sh --take build/web/page 12 scripts/workflow.sh "${in_debian12[@]}"
+
+    part "the README's other scripts"
+    scripts/measure-start.sh 1
+    scripts/screenshots.sh "$(mktemp -d)"
+    testing/session.sh x11 testing/shows-window.sh " Cuenta bancaria" scripts/run.sh
+}
+
+. scripts/verdict.sh
+beside windows_part the_others

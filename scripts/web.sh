@@ -7,14 +7,16 @@
 # system libraries come built (on a machine of that release here, on any other
 # in a root of that release, scripts/in-debian.sh), tested in that release's
 # browsers. The page is brought back to build/web/page, with its zip and the
-# zip's sum in build/web. Given a command, runs that instead, in the same place.
-#     scripts/web.sh [COMMAND]
+# zip's sum in build/web. Given a command (a program and its arguments), runs
+# that instead, in the same place: scripts/web.sh scripts/reproducible.sh web,
+# say.
+#     scripts/web.sh [COMMAND [ARG...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The Debian release whose Emscripten builds the page.
 web_release=13
 
+[ $# -gt 0 ] || set -- scripts/workflow.sh web
 . scripts/functions.sh
-on_release "$web_release" 'build/web/page build/web/shots build/web/*.zip build/web/*.zip.sha256' \
-    "${1:-scripts/setup.sh build web && cmake --workflow --preset web}"
+on_release "$web_release" 'build/web/page build/web/shots build/web/*.zip build/web/*.zip.sha256' "$@"

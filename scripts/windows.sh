@@ -8,15 +8,16 @@
 # machine of that release here, on any other in a root of that release
 # (scripts/in-debian.sh), whence the downloads are brought back. What it builds
 # once (the Windows Qt, the root) is kept in the cache folder (see cache.sh).
-# Given a command, runs that instead, in the same place (the test command runs
-# the Windows tests so).
-#     scripts/windows.sh [COMMAND]
+# Given a command (a program and its arguments), runs that instead, in the
+# same place: scripts/windows.sh scripts/reproducible.sh windows, say.
+#     scripts/windows.sh [COMMAND [ARG...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The Debian release whose Qt the Windows build is written for.
 windows_release=13
 
+[ $# -gt 0 ] || set -- scripts/workflow.sh windows
 . scripts/functions.sh
-on_release "$windows_release" 'build/windows/*.zip build/windows/*.msi build/windows/*.zip.sha256 build/windows/*.msi.sha256' \
-    "${1:-scripts/setup-windows.sh && cmake --workflow --preset windows}"
+on_release "$windows_release" 'build/windows/*.zip build/windows/*.msi build/windows/*.zip.sha256 build/windows/*.msi.sha256 build/windows/shots' \
+    "$@"

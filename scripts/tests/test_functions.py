@@ -1,11 +1,13 @@
 # SPDX-FileCopyrightText: The Numarel developers
 # SPDX-License-Identifier: MIT
 """The scripts' own steps (scripts/functions.sh), each run alone in bash, with
-no Debian root and no Windows build: a command run on this machine's release,
-refusing a Qt too old for the Windows build, and bringing files back from a
-root."""
+no Debian root and no Windows build: a command run on this machine's release
+with its words as given, the systems the set-up refuses, a build kept until
+it is whole, refusing a Qt too old for the Windows build, and bringing files
+back from a root."""
 
 import os
+import shlex
 import subprocess
 
 import pytest
@@ -33,19 +35,64 @@ def this_release():
     return fields.get("VERSION_ID", "").strip('"')
 
 
-@pytest.mark.parametrize("fails", ["false", "exit 3", "test -e /no/such/file"])
-def test_a_command_that_fails_on_this_release_fails_at_once(fails):
-    """On a machine of the release named, the command runs here, as strictly as
-    the scripts: its first failing step ends it, and the caller fails."""
-    ran = bash(f"on_release '{this_release()}' 'build/*.zip' '{fails}; echo went on'; echo caller went on")
+# Words that each shell on the way would take apart if a layer quoted them again.
+AWKWARD = ["a b", "it's", '"quoted"', "$HOME", "`date`", "x;y", "*", ""]
+
+
+def test_a_command_on_this_release_runs_here_with_its_words_as_given(tmp_path):
+    words = " ".join(shlex.quote(w) for w in AWKWARD)
+    ran = bash(f"on_release '{this_release()}' '' printf '[%s]\\n' {words}; pwd", tmp_path)
+    assert ran.returncode == 0, ran.stderr
+    assert ran.stdout.splitlines() == [f"[{w}]" for w in AWKWARD] + [str(tmp_path)]
+
+
+@pytest.mark.parametrize("fails", ["false", "sh -c 'exit 3'", "test -e /no/such/file"])
+def test_a_command_that_fails_on_this_release_fails_its_caller(fails):
+    ran = bash(f"on_release '{this_release()}' 'build/*.zip' {fails}; echo caller went on")
     assert ran.returncode != 0
     assert "went on" not in ran.stdout
 
 
-def test_a_command_on_this_release_runs_here_and_unset_variables_fail_it(tmp_path):
-    ran = bash(f"on_release '{this_release()}' '' 'pwd; echo \"$undefined_here\"'", tmp_path)
-    assert ran.returncode != 0
-    assert ran.stdout.splitlines()[:1] == [str(tmp_path)]
+@pytest.mark.parametrize(
+    "os_release, supported",
+    [
+        ("ID=debian\nVERSION_ID=12", True),
+        ("ID=debian\nVERSION_ID=13", True),
+        # Testing and unstable say no version.
+        ("ID=debian\nVERSION_CODENAME=forky", True),
+        ("ID=debian\nVERSION_ID=11", False),
+        ("ID=ubuntu\nID_LIKE=debian\nVERSION_ID=24.04", True),
+        ("ID=ubuntu\nID_LIKE=debian\nVERSION_ID=22.04", False),
+        ('ID=linuxmint\nID_LIKE="ubuntu debian"\nVERSION_ID=22', True),
+        ("ID=fedora\nVERSION_ID=41", False),
+    ],
+)
+def test_the_set_up_refuses_a_system_too_old_or_not_made_from_debian_in_one_line(
+    tmp_path, os_release, supported
+):
+    (tmp_path / "os-release").write_text(os_release + "\n")
+    ran = bash(f"release_supported {tmp_path / 'os-release'}")
+    assert (ran.returncode == 0) == supported, ran.stderr
+    assert len(ran.stderr.splitlines()) == (0 if supported else 1)
+
+
+def test_a_kept_build_is_taken_up_where_it_stopped_and_made_once(tmp_path):
+    """A build that fails part way keeps its work for the next call, which
+    takes it up there; once made, its work folder is gone and later calls make
+    nothing."""
+    prefix = tmp_path / "made"
+    runs = tmp_path / "runs"
+    build = f"""build() {{
+        echo run >>{runs}
+        [ -e "$work/half" ] || {{ touch "$work/half"; return 1; }}
+        mkdir -p {prefix} && cp "$work/half" {prefix}/whole
+    }}"""
+    for expected in ("stops", "takes up", "makes nothing"):
+        ran = bash(f"{build}; kept_build {prefix} build")
+        assert (ran.returncode == 0) == (expected != "stops"), (expected, ran.stderr)
+    assert runs.read_text().splitlines() == ["run", "run"]
+    assert (prefix / "whole").exists() and (prefix / ".complete").exists()
+    assert not os.path.exists(f"{prefix}.work")
 
 
 @pytest.mark.parametrize(
