@@ -47,9 +47,12 @@ async function kept(page) {
     });
 }
 
+// A real account's code, as a user checks it offline: right.
+const A_REAL_CODE = ["2100", "0418", "45", "0200051332"];
+
 async function checks(page) {
-    const [code, said] = CHECKS.right;
-    await fill(page, code);
+    const said = CHECKS.right[1];
+    await fill(page, A_REAL_CODE);
     await page.click("#Command1");
     assert.equal((await boxSays(page)).text, said);
     await page.keyboard.press("Escape");
@@ -58,26 +61,31 @@ async function checks(page) {
 describe("served, then without the network", () => {
     it("keeps the page's own files, then opens and answers with the server stopped", async () => {
         const server = await serve({ folder: copyOfThePage() });
-        const page = await reopen(await counted(await browser.newPage()), server.url);
-        const caches = await kept(page);
-        if (!WEBKIT)
-            assert.equal(await page.evaluate(() => globalThis.numarelRegistered), 1);
-        assert.equal(Object.keys(caches).length, 1, JSON.stringify(caches));
-        const [[name, files]] = Object.entries(caches);
-        assert.match(name, /^numarel-[0-9a-f]{16}$/);
-        assert.deepEqual(files, KEPT);
-        await server.close();
+        try {
+            const page = await reopen(await counted(await browser.newPage()), server.url);
+            const caches = await kept(page);
+            if (!WEBKIT)
+                assert.equal(await page.evaluate(() => globalThis.numarelRegistered), 1);
+            assert.equal(Object.keys(caches).length, 1, JSON.stringify(caches));
+            const [[name, files]] = Object.entries(caches);
+            assert.match(name, /^numarel-[0-9a-f]{16}$/);
+            assert.deepEqual(files, KEPT);
+            await server.close();
 
-        const heard = !WEBKIT && consoleOf(page);
-        await reopen(page, server.url);
-        await checks(page);
-        // Opened anew, in a tab of its own.
-        const another = await open(browser, server.url);
-        await checks(another);
-        if (heard)
-            assert.deepEqual(await heard(), []);
-        await another.close();
-        await page.close();
+            const heard = !WEBKIT && consoleOf(page);
+            await reopen(page, server.url);
+            await checks(page);
+            // Opened anew, in a tab of its own.
+            const another = await open(browser, server.url);
+            await checks(another);
+            if (heard)
+                assert.deepEqual(await heard(), []);
+            await another.close();
+            await page.close();
+        } finally {
+            // A server left listening would keep the test's process alive.
+            await server.close();
+        }
     });
 
     it("gives the next visit a new page served, and keeps that one alone", async () => {
