@@ -10,7 +10,7 @@
 
 import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { readFile, stat } from "node:fs/promises";
 import { basename, dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -120,8 +120,12 @@ export async function reopen(tab, url = pathToFileURL(PAGE).href) {
 // The page (its folder, or another) served over HTTP on this machine, with
 // every path asked for kept; the files named `missing` not found, and those
 // named `held` sent only once release() is called.
-export async function serve({ missing = [], held = [], folder = dirname(PAGE) } = {}) {
+// Given dated, it serves as static servers do (python3 -m http.server, say):
+// each file with its date, Last-Modified, and "not modified" to a browser
+// that asks whether its copy of that date is still the file.
+export async function serve({ missing = [], held = [], folder = dirname(PAGE), dated = false } = {}) {
     const asked = [];
+    const unchanged = [];
     let release;
     const released = new Promise((resolve) => { release = resolve; });
     const types = {
@@ -137,7 +141,18 @@ export async function serve({ missing = [], held = [], folder = dirname(PAGE) } 
             if (missing.includes(name))
                 throw new Error("missing");
             const body = await readFile(join(folder, name));
-            response.writeHead(200, { "Content-Type": types[name.split(".").pop()] ?? "application/octet-stream" });
+            const headers = { "Content-Type": types[name.split(".").pop()] ?? "application/octet-stream" };
+            if (dated) {
+                const date = new Date(Math.floor((await stat(join(folder, name))).mtimeMs / 1000) * 1000);
+                const since = Date.parse(request.headers["if-modified-since"] ?? "");
+                if (since >= date.getTime()) {
+                    unchanged.push(request.url);
+                    response.writeHead(304).end();
+                    return;
+                }
+                headers["Last-Modified"] = date.toUTCString();
+            }
+            response.writeHead(200, headers);
             response.end(body);
         } catch {
             response.writeHead(404).end();
@@ -148,6 +163,7 @@ export async function serve({ missing = [], held = [], folder = dirname(PAGE) } 
         url: `http://127.0.0.1:${server.address().port}/index.html`,
         origin: `http://127.0.0.1:${server.address().port}`,
         asked,
+        unchanged,
         release,
         // Without waiting on the connections a browser keeps open for a while
         // though nothing more comes over them.

@@ -10,15 +10,19 @@ needs no other test tool):
     NUMAREL_PAGE=build/web/page NUMAREL_BUILD=build/web python3 -m unittest web/tests/test_shipped.py
 """
 
+import json
 import os
 import re
 import subprocess
 import tempfile
 import unittest
 import zipfile
+from html.parser import HTMLParser
 
 PAGE = os.environ["NUMAREL_PAGE"]
 BUILD = os.environ["NUMAREL_BUILD"]
+with open(os.environ["NUMAREL_FACTS"], encoding="utf-8") as f:
+    FACTS = json.load(f)
 # REUSE-IgnoreStart: the header each file keeps
 HEADER = ("SPDX-FileCopyrightText: The Numarel developers", "SPDX-License-Identifier: MIT")
 # REUSE-IgnoreEnd
@@ -30,6 +34,26 @@ def built():
         with open(os.path.join(PAGE, name), "rb") as f:
             files[name] = f.read()
     return files
+
+
+class TextBrowser(HTMLParser):
+    """The page's text as a text browser shows it (lynx, w3m): no script runs
+    and no style applies, so what is in its HTML shows, <noscript> too."""
+
+    def __init__(self):
+        super().__init__()
+        self.skipping = 0
+        self.shown = []
+
+    def handle_starttag(self, tag, attrs):
+        self.skipping += tag in ("head", "script", "style")
+
+    def handle_endtag(self, tag):
+        self.skipping -= tag in ("head", "script", "style")
+
+    def handle_data(self, data):
+        if not self.skipping and data.strip():
+            self.shown.append(data.strip())
 
 
 class WhatShips(unittest.TestCase):
@@ -73,6 +97,16 @@ class WhatShips(unittest.TestCase):
                 comments = [c.strip() for c in comment[kind].findall(text)]
                 self.assertEqual(comments, list(HEADER))
                 self.assertEqual([line for line in text.splitlines() if line != line.strip() or not line], [])
+
+    def test_a_text_browser_shows_the_window_and_what_it_needs_and_nothing_the_page_hides(self):
+        reader = TextBrowser()
+        reader.feed(built()["index.html"].decode("utf-8"))
+        captions = [control["caption"] for control in FACTS["controls"] if "caption" in control]
+        self.assertEqual(reader.shown, captions + [FACTS["page"]["noScript"]])
+        # The box and the end of the page are the script's, made as they are
+        # needed: a browser without it has no trace of them.
+        for hidden in (FACTS["box"]["title"], FACTS["box"]["button"], FACTS["page"]["ended"]):
+            self.assertNotIn(hidden, " ".join(reader.shown))
 
 
 if __name__ == "__main__":

@@ -171,3 +171,13 @@ def test_lintian_finds_no_error_or_warning(deb):
     ).stdout
     print(said)
     assert not re.search(r"^[EW]: ", said, re.M)
+
+
+def test_an_override_shows_its_reason_alone(deb):
+    # Lintian shows the comment above an override as its reason: the
+    # overrides file's licence header is not part of it.
+    said = subprocess.run(["lintian", "--show-overrides", deb], capture_output=True, text=True).stdout
+    overridden = re.findall(r"^O: ", said, re.M)
+    reasons = re.findall(r"^N: (.*)$", said, re.M)
+    assert not overridden or reasons, said
+    assert not any("SPDX" in line for line in reasons), said
