@@ -13,8 +13,8 @@
 # version in NUMAREL_ORCA_VERSION. The command and Orca share a home folder of
 # their own, with the user's Spanish locale.
 #
-# Orca runs once for each user. Beside another listening.sh's Orca (another
-# checkout tested at the same time) this waits its turn, up to five minutes;
+# Orca runs once for each user. Beside another listening.sh (another checkout
+# tested at the same time) this waits its turn, up to five minutes;
 # beside any other Orca of the same user (the user's own) it refuses to run, and
 # says so. It starts Orca without --replace, which would end every Orca of the
 # user. Orca, and the speech-dispatcher it starts, end with the command.
@@ -52,6 +52,15 @@ ours() {
     parent=$(awk '/^PPid:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 0
     tr '\0' ' ' <"/proc/$parent/cmdline" 2>/dev/null | grep -q '/listening\.sh ' || [ ! -e "/proc/$1" ]
 }
+# The turn is taken with a lock that every listening.sh of this user takes
+# (another checkout's among them): two that looked for each other's Orca at the
+# same moment would each find none, and start theirs, and the later Orca would
+# refuse to run beside the first. Orca and the command do not hold it.
+exec {turn}>"/tmp/numarel-listening-$(id -u).lock"
+if ! flock -w 300 "$turn"; then
+    echo "listening.sh: another listening test's Orca did not end within five minutes" >&2
+    exit 1
+fi
 for _ in $(seq 300); do
     waiting=
     for pid in $(others); do
@@ -89,7 +98,7 @@ EOF
 export NUMAREL_ORCA_LOG=$home/orca.log
 NUMAREL_ORCA_VERSION=$(orca --version | grep -o '[0-9][0-9]*' | head -n 1)
 export NUMAREL_ORCA_VERSION
-orca --debug-file "$NUMAREL_ORCA_LOG" --user-prefs "$home/orca" </dev/null >"$home/orca.out" 2>&1 &
+orca --debug-file "$NUMAREL_ORCA_LOG" --user-prefs "$home/orca" </dev/null >"$home/orca.out" 2>&1 {turn}>&- &
 orca=$!
 # It is listening once it has said so (Orca 43 writes no blank before the
 # utterance's voice, 48 does).
@@ -107,5 +116,5 @@ grep -q "SPEECH OUTPUT: 'Lector de pantalla activado.'" "$NUMAREL_ORCA_LOG" || {
 }
 
 status=0
-"$@" || status=$?
+"$@" {turn}>&- || status=$?
 exit "$status"
