@@ -34,11 +34,18 @@ function copyOfThePage() {
     return folder;
 }
 
-// Once the page's worker is active, what it keeps: each cache's name and the
-// names of the files in it.
-async function kept(page) {
+// Once the page's worker is active, the names of the caches it keeps.
+async function cacheNames(page) {
     await waitFor(() => page.evaluate(() => Promise.race([navigator.serviceWorker.ready.then(() => true),
                                           new Promise((resolve) => setTimeout(() => resolve(false), 1000))])), "the worker to be active", 30_000);
+    return page.evaluate(() => caches.keys());
+}
+
+// And what it keeps: each cache's name and the names of the files in it.
+// Opening a cache makes it anew where it has just been deleted: only where
+// no worker is taking over from another.
+async function kept(page) {
+    await cacheNames(page);
     return page.evaluate(async () => {
         const all = {};
         for (const name of await caches.keys())
@@ -93,7 +100,7 @@ describe("served, then without the network", () => {
         const server = await serve({ folder });
         try {
             const page = await open(browser, server.url);
-            const [before] = Object.keys(await kept(page));
+            const [before] = await cacheNames(page);
             // A new version of the page, its worker made anew as the build makes it.
             const html = join(folder, "index.html");
             writeFileSync(html, readFileSync(html, "utf8").replace("<title>", '<meta name="numarel-version" content="2">\n<title>'));
@@ -101,13 +108,15 @@ describe("served, then without the network", () => {
             await reopen(page, server.url);
             assert.equal(await page.evaluate(() => document.querySelector('meta[name="numarel-version"]')?.content), "2");
             const now = await waitFor(async () => {
-                const names = Object.keys(await kept(page));
+                const names = await cacheNames(page);
                 return names.length === 1 && names[0] !== before && names;
             }, "the new page kept, and the old one gone", 30_000).catch(async (error) => {
-                error.message += ` (it keeps ${JSON.stringify(await kept(page))}, and kept ${before})`;
+                error.message += ` (it keeps ${JSON.stringify(await cacheNames(page))}, and kept ${before})`;
                 throw error;
             });
             assert.notEqual(now[0], before);
+            // The new page's files, all of them.
+            assert.deepEqual(await kept(page), { [now[0]]: KEPT });
             // And that is what opens without the network.
             await server.close();
             await reopen(page, server.url);
