@@ -16,9 +16,12 @@ cd "$(dirname "$0")/.."
 
 # On this machine's Debian: these workflows of CMakePresets.json.
 here=(dev asan fuzz package)
-# In a root of Debian 13: these. In a root of Debian 12: the page, as Debian
+# In a root of Debian 13: these, the first in the background once the Windows
+# part is done, the second beside it (it takes this machine's Debian 12
+# package, for the upgrade to 13). In a root of Debian 12: the page, as Debian
 # 13's Emscripten built it, heard by Debian 12's Orca in its browsers.
-in_debian13=(dev package)
+in_debian13_background=(dev)
+in_debian13=(package)
 in_debian12=(listening)
 # Where scripts/windows.sh builds the Windows downloads (a root of the Debian
 # release whose Qt it builds against), the windows workflow, in the
@@ -42,7 +45,7 @@ part() { echo "== $1 (at ${SECONDS} s)"; }
 part "setting up"
 scripts/setup.sh --for "${here[@]}" release measure
 scripts/setup.sh roots
-scripts/in-debian.sh 13 scripts/setup.sh --for "${in_debian13[@]}"
+scripts/in-debian.sh 13 scripts/setup.sh --for "${in_debian13_background[@]}" "${in_debian13[@]}"
 scripts/in-debian.sh 12 scripts/setup.sh --for "${in_debian12[@]}"
 scripts/windows.sh scripts/setup.sh --for windows
 scripts/web.sh scripts/setup.sh --for web
@@ -50,15 +53,17 @@ scripts/web.sh scripts/setup.sh --for web
 # The longest part: the Windows Qt (at the lowest priority, on what the other
 # parts leave idle), the Windows downloads and their tests, most of which wait
 # on Wine more than they compute, built again to show them reproducible, and
-# their pictures. Stopped, the Windows Qt is taken up where it stopped on the
-# next run.
-windows_part() {
+# their pictures; then what needs nothing of the others in the Debian 13 root.
+# Stopped, the Windows Qt is taken up where it stopped on the next run.
+background() {
     part "the Windows downloads"
     scripts/windows.sh
     part "the Windows downloads, reproducible"
     scripts/windows.sh scripts/reproducible.sh windows
     scripts/windows.sh scripts/screenshots.sh build/windows/shots windows
-    part "Windows done"
+    part "Windows done; Debian 13: ${in_debian13_background[*]}"
+    scripts/in-debian.sh 13 scripts/workflow.sh "${in_debian13_background[@]}"
+    part "the background done"
 }
 
 the_others() {
@@ -98,4 +103,4 @@ the_others() {
 }
 
 . scripts/verdict.sh
-beside windows_part the_others
+beside background the_others
