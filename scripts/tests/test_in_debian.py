@@ -10,28 +10,13 @@ import os
 import random
 import signal
 import subprocess
-import time
 
 import pytest
+from processes import running, waited_for
 
 IN_DEBIAN = os.path.join(os.path.dirname(__file__), "..", "in-debian.sh")
 RELEASE = "13"
 CACHE = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "numarel")
-
-
-def waited_for(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.1)
-    return True
-
-
-def running(command):
-    """The processes that run command itself (not those that were given it)."""
-    found = subprocess.run(["pgrep", "-f", f"^{command}$"], capture_output=True, text=True)
-    return found.stdout.split()
 
 
 pytestmark = [

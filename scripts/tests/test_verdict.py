@@ -10,9 +10,9 @@ import os
 import random
 import signal
 import subprocess
-import time
 
 import pytest
+from processes import running, waited_for
 
 VERDICT = os.path.join(os.path.dirname(__file__), "..", "verdict.sh")
 PASSED = "Every test passed"
@@ -29,20 +29,6 @@ def stand_in(tmp_path, background, foreground):
         "beside background foreground\n"
     )
     return ["bash", str(script)]
-
-
-def running(marker):
-    found = subprocess.run(["pgrep", "-f", f"^{marker}$"], capture_output=True, text=True)
-    return found.stdout.split()
-
-
-def waited_for(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.05)
-    return True
 
 
 @pytest.fixture
