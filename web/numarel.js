@@ -62,11 +62,9 @@ const Comprobar = (() => {
     // What only the script shows it makes itself: where no script runs (a text
     // browser, which applies no CSS either), a closed box and the end of the
     // page would be read as text beside the window.
-    // The box: a dialog named by its title and its message, which takes the
-    // focus itself as it opens: screen readers say both as they say the
-    // dialog (Orca 43 and 48 in Firefox and Chromium, NVDA, VoiceOver), once,
-    // instead of reading them as its text too. Enter and Space close it, as
-    // Aceptar.
+    // The box: a dialog named by its title and its message, which screen
+    // readers then say once, as they say the dialog, instead of reading them
+    // as its text too.
     const box = document.createElement("dialog");
     box.id = "box";
     box.tabIndex = -1;

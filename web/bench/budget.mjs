@@ -92,20 +92,15 @@ if (!WEBKIT)
 
 // What a first visit to the page in folder asks for, and its size: served
 // as static servers serve files (dated: a browser may keep them), once the
-// visit is over and the page's worker has kept its files, every file sent
-// counted (the worker may ask for a file again; a file asked for again and
-// not sent, its copy still the file, is named, and costs next to nothing).
+// visit is over and the page's worker has kept its files, every request
+// counted (the worker may ask for a file again).
 async function bytes(where) {
     const server = await serve({ folder: where, dated: true });
     try {
         await visit(server.url);
-        const sent = [...server.asked];
-        for (const path of server.unchanged)
-            sent.splice(sent.indexOf(path), 1);
-        const name = (path) => basename(path) || "index.html";
-        const sizes = await Promise.all(sent.map((path) => stat(join(where, name(path))).then((file) => file.size)));
-        const unchanged = server.unchanged.map((path) => `${name(path)} unchanged`);
-        return [sizes.reduce((sum, size) => sum + size, 0), [...sent.map(name), ...unchanged]];
+        const names = server.asked.map((path) => basename(path) || "index.html");
+        const sizes = await Promise.all(names.map((name) => stat(join(where, name)).then((file) => file.size)));
+        return [sizes.reduce((sum, size) => sum + size, 0), names];
     } finally {
         await server.close();
     }

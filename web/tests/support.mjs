@@ -120,12 +120,10 @@ export async function reopen(tab, url = pathToFileURL(PAGE).href) {
 // The page (its folder, or another) served over HTTP on this machine, with
 // every path asked for kept; the files named `missing` not found, and those
 // named `held` sent only once release() is called.
-// Given dated, it serves as static servers do (python3 -m http.server, say):
-// each file with its date, Last-Modified, and "not modified" to a browser
-// that asks whether its copy of that date is still the file.
+// Given dated, it serves each file with its date (Last-Modified), as static
+// servers do (python3 -m http.server, say), so that a browser may keep it.
 export async function serve({ missing = [], held = [], folder = dirname(PAGE), dated = false } = {}) {
     const asked = [];
-    const unchanged = [];
     let release;
     const released = new Promise((resolve) => { release = resolve; });
     const types = {
@@ -142,16 +140,8 @@ export async function serve({ missing = [], held = [], folder = dirname(PAGE), d
                 throw new Error("missing");
             const body = await readFile(join(folder, name));
             const headers = { "Content-Type": types[name.split(".").pop()] ?? "application/octet-stream" };
-            if (dated) {
-                const date = new Date(Math.floor((await stat(join(folder, name))).mtimeMs / 1000) * 1000);
-                const since = Date.parse(request.headers["if-modified-since"] ?? "");
-                if (since >= date.getTime()) {
-                    unchanged.push(request.url);
-                    response.writeHead(304).end();
-                    return;
-                }
-                headers["Last-Modified"] = date.toUTCString();
-            }
+            if (dated)
+                headers["Last-Modified"] = (await stat(join(folder, name))).mtime.toUTCString();
             response.writeHead(200, headers);
             response.end(body);
         } catch {
@@ -163,7 +153,6 @@ export async function serve({ missing = [], held = [], folder = dirname(PAGE), d
         url: `http://127.0.0.1:${server.address().port}/index.html`,
         origin: `http://127.0.0.1:${server.address().port}`,
         asked,
-        unchanged,
         release,
         // Without waiting on the connections a browser keeps open for a while
         // though nothing more comes over them.
